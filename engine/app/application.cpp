@@ -1,0 +1,78 @@
+#include "engine/app/application.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cctype>
+#include <thread>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/data/resources.h"
+
+extern char** environ;
+
+namespace engine {
+
+namespace {
+bool IsSafeAddress(std::string_view url) {
+    auto scheme_end = url.find("://");
+    if (scheme_end == std::string_view::npos) return url.starts_with("market:") || url.starts_with("mailto:");
+    std::string scheme(url.substr(0, scheme_end));
+    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (scheme != "http" && scheme != "https" && scheme != "market") return false;
+    for (char c : url)
+        if (static_cast<unsigned char>(c) < 0x20) return false;
+    return true;
+}
+}  // namespace
+
+Application::Application(Engine& engine) : m_engine(engine) {}
+
+Application& Application::Current() { return Engine::Current().application(); }
+
+Platform Application::platform() { return Current().m_platform; }
+bool Application::isMobilePlatform() { return Current().m_platform != Platform::Desktop; }
+int Application::targetFrameRate() { return Current().m_targetFrameRate; }
+void Application::SetTargetFrameRate(int fps) { Current().m_targetFrameRate = fps; }
+void Application::Quit() {
+    Log::Info("Application quit requested");
+    Current().m_quitRequested = true;
+}
+bool Application::isFocused() { return Current().m_focused; }
+
+void Application::OpenURL(std::string_view url) {
+    Application& app = Current();
+    if (!IsSafeAddress(url)) {
+        Log::Warning("Refusing to open the address '" + std::string(url) + "'");
+        return;
+    }
+    app.m_lastUrl = std::string(url);
+    Log::Info("Opening " + app.m_lastUrl);
+    if (!app.m_launchBrowser) return;
+    // No shell: the address is one argument of xdg-open.
+    std::string arg = app.m_lastUrl;
+    char prog[] = "xdg-open";
+    char* argv[] = {prog, arg.data(), nullptr};
+    pid_t pid;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+        Log::Warning("Cannot start xdg-open to open " + arg);
+        return;
+    }
+    std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
+}
+
+std::string Application::persistentDataPath() { return Engine::Current().options().dataDir.generic_string(); }
+
+std::string Application::streamingAssetsPath() { return Engine::Current().resources().streamingAssetsPath(); }
+
+int Screen::width() { return Application::Current().m_screenWidth; }
+int Screen::height() { return Application::Current().m_screenHeight; }
+void Screen::SetSize(int width, int height) {
+    Application& app = Application::Current();
+    app.m_screenWidth = width;
+    app.m_screenHeight = height;
+}
+float Screen::dpi() { return 96.0f; }
+
+}  // namespace engine

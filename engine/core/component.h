@@ -1,0 +1,141 @@
+// Components: the behaviour attached to game objects.
+//
+// Hooks, in the order the engine calls them for one component:
+//   Awake      once, when the object is first active (inside Instantiate/AddComponent/SetActive)
+//   OnEnable   each time it becomes enabled on an active object
+//   Start      once, before its first Update (at the start of the next frame's updates)
+//   FixedUpdate / Update / LateUpdate   while enabled on an active object
+//   OnDisable  each time it stops being enabled or active, and before destruction
+//   OnDestroy  once, at the end of the frame in which it (or its object) was destroyed,
+//              for components that were awake
+// Hooks are public virtuals so the engine can tell which a class overrides; subclasses may
+// declare their overrides private or protected. Only the engine calls them.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/arg.h"
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
+#include "engine/core/routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    GameObject& gameObject() const { return *m_gameObject; }
+    Transform& transform() const;
+    const std::string& name() const override;
+    const std::string& tag() const;
+    bool CompareTag(std::string_view tag) const;
+    const ClassInfo& classInfo() const { return *m_class; }
+
+    bool enabled() const { return m_enabled; }
+    void SetEnabled(bool enabled);
+    // Enabled and on an object active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    template <class T>
+    Ref<T> GetComponent() const;
+    template <class T>
+    std::vector<Ref<T>> GetComponents() const;
+    template <class T>
+    Ref<T> GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<Ref<T>> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    Ref<T> GetComponentInParent(bool includeInactive = false) const;
+
+    // Routines run on this component and stop with its object.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+
+    // Delayed calls of one of this component's own operations by name (see the registry).
+    void Invoke(std::string operation, float delay);
+    void InvokeRepeating(std::string operation, float delay, float repeatRate);
+    void CancelInvoke();
+    void CancelInvoke(std::string_view operation);
+    bool IsInvoking(std::string_view operation = {}) const;
+
+    // By-name message to every component of this object (see GameObject::SendMessage).
+    void SendMessage(std::string_view operation, const Arg& arg = {}, bool requireReceiver = true) const;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationFocus(bool /*focused*/) {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    // The rectangle of this object's RectTransform changed size or place in its parent.
+    virtual void OnRectTransformDimensionsChange() {}
+    virtual void OnTransformParentChanged() {}
+
+    // Whether the component was awakened and started; for the engine and tests.
+    bool awake() const { return m_awoken; }
+    bool started() const { return m_started; }
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    friend class Transform;
+    friend GameObject& CreateStagedObject(std::string name, Transform* parent, bool rect, bool activeSelf);
+
+    GameObject* m_gameObject = nullptr;  // owner; outlives the component
+    const ClassInfo* m_class = nullptr;
+    bool m_enabled = true;
+    bool m_awoken = false;
+    bool m_started = false;
+    bool m_live = false;  // OnEnable ran and OnDisable has not
+    bool m_destroyCalled = false;
+    size_t m_behaviourIndex = SIZE_MAX;  // place in the engine's per-frame list
+};
+
+template <class T>
+uint32_t HookMaskOf() {
+    // A hook that is not visible from here was overridden (privately); one whose member pointer
+    // still has Component's type was not.
+    uint32_t mask = 0;
+    if constexpr (requires { &T::Update; }) {
+        if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) mask |= kHookUpdate;
+    } else {
+        mask |= kHookUpdate;
+    }
+    if constexpr (requires { &T::LateUpdate; }) {
+        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) mask |= kHookLateUpdate;
+    } else {
+        mask |= kHookLateUpdate;
+    }
+    if constexpr (requires { &T::FixedUpdate; }) {
+        if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) mask |= kHookFixedUpdate;
+    } else {
+        mask |= kHookFixedUpdate;
+    }
+    return mask;
+}
+
+template <class T>
+ClassInfo& Registry::Ensure() {
+    auto it = m_byType.find(std::type_index(typeid(T)));
+    if (it != m_byType.end()) return *it->second;
+    ClassInfo& info = EnsureEntry(std::type_index(typeid(T)), typeid(T));
+    info.m_hookMask = HookMaskOf<T>();
+    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
+        info.m_factory = [] { return std::unique_ptr<Component>(new T()); };
+    }
+    return info;
+}
+
+}  // namespace engine

@@ -1,0 +1,203 @@
+// The engine: owns the objects, runs the frame, and hosts the systems (drawing, input, physics,
+// tweens, sound) that plug into the frame's phases.
+//
+// Frame order:
+//   main-thread queue, pending scene load
+//   input                              (systems)
+//   fixed steps at 50 Hz of game time: FixedUpdate, systems, routines waiting for a fixed step
+//   Start of components created since the last frame
+//   Update
+//   routines (next frame, timed waits, predicates), delayed calls
+//   systems' update slot               (tweens, sound, animation)
+//   LateUpdate
+//   systems' draw slot
+//   routines waiting for the end of the frame
+//   destruction of what was destroyed during the frame
+//
+// One engine is current at a time (tests make their own); the static game-facing API (finding
+// objects, Time, Resources, scenes) goes through it.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/routine.h"
+#include "engine/core/time.h"
+
+namespace engine {
+
+class Engine;
+class SceneManager;
+class Resources;
+class Prefs;
+class Application;
+
+// A part of the engine that takes part in the frame.
+class System {
+public:
+    virtual ~System() = default;
+    virtual void OnInput(Engine&) {}
+    virtual void OnFixedStep(Engine&) {}
+    virtual void OnUpdate(Engine&) {}
+    virtual void OnDraw(Engine&) {}
+    virtual void OnEndFrame(Engine&) {}
+    // Before the objects of the active scene are destroyed for a scene load.
+    virtual void OnSceneUnloading(Engine&) {}
+};
+
+struct EngineOptions {
+    // Packaged-resource and streaming-asset roots, searched in order.
+    std::vector<std::filesystem::path> resourceRoots;
+    std::vector<std::filesystem::path> streamingRoots;
+    std::filesystem::path scenesDir;  // holds build.json and the scene files
+    std::filesystem::path dataDir;    // the user's data folder (preferences, screenshots)
+    bool headless = true;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static Engine* CurrentOrNull() { return s_current; }
+
+    const EngineOptions& options() const { return m_options; }
+
+    // Runs one frame advancing the clock by `deltaSeconds` of real time.
+    void Step(double deltaSeconds = 1.0 / 60.0);
+    void StepFrames(int frames, double deltaSeconds = 1.0 / 60.0);
+    // Steps frames of 1/60 s until at least `seconds` of real time have passed.
+    void StepSeconds(double seconds);
+    // Steps frames until the predicate holds or `maxFrames` have run; returns whether it held.
+    bool StepUntil(const std::function<bool()>& predicate, int maxFrames = 100000);
+
+    TimeState& time() { return m_time; }
+    const TimeState& time() const { return m_time; }
+    RoutineScheduler& routines() { return m_routines; }
+    SceneManager& scenes() { return *m_scenes; }
+    Resources& resources() { return *m_resources; }
+    Prefs& prefs() { return *m_prefs; }
+    Application& application() { return *m_application; }
+
+    // Systems, by type.
+    template <class S>
+    S& AddSystem(std::unique_ptr<S> system) {
+        S& ref = *system;
+        m_systemIndex[std::type_index(typeid(S))] = system.get();
+        m_systems.push_back(std::move(system));
+        return ref;
+    }
+    template <class S>
+    S* GetSystem() const {
+        auto it = m_systemIndex.find(std::type_index(typeid(S)));
+        return it == m_systemIndex.end() ? nullptr : static_cast<S*>(it->second);
+    }
+    const std::vector<std::unique_ptr<System>>& systems() const { return m_systems; }
+
+    // Runs a function on the main thread at the start of the next frame; callable from any thread.
+    void Post(std::function<void()> fn);
+
+    // Application focus changes, delivered to every component.
+    void SetFocus(bool focused);
+    void SetPaused(bool paused);
+
+    // Top-level objects in hierarchy order: the active scene's first, then the persistent ones.
+    std::vector<GameObject*> RootObjects() const;
+    size_t ObjectCount() const { return m_objects.size(); }
+
+    // Destroys every object that is not kept across scene loads (hooks run now).
+    void DestroySceneObjects();
+    // Destroys every object (at shutdown).
+    void DestroyAllObjects();
+
+    // Calls `fn`, catching and logging anything it throws as coming from `who`.
+    template <class Fn>
+    static void Guard(const Component* who, const char* what, Fn&& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            LogException(who, what, e.what());
+        } catch (...) {
+            LogException(who, what, "unknown exception");
+        }
+    }
+    static void LogException(const Component* who, const char* what, const char* message);
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class Transform;
+    friend class SceneManager;
+    friend void Destroy(Object*, float);
+    friend void DestroyImmediate(Object*);
+    friend GameObject& CreateStagedObject(std::string name, Transform* parent, bool rect, bool activeSelf);
+
+    // Object bookkeeping used by GameObject and Component.
+    GameObject& AdoptObject(std::unique_ptr<GameObject> go);
+    void AddRoot(GameObject& go);
+    void RemoveRoot(GameObject& go);
+    void RegisterComponent(Component& c);
+    void QueueStart(Component& c);
+    void RequestDestroy(Object& object);
+    void ScheduleDestroy(Object& object, double delay);
+    void DestroyNow(GameObject& go);
+    void DestroyNow(Component& c);
+    void ProcessDestroyQueue();
+    void FinalizeObject(GameObject& go);
+    void Forget(Object* object);
+    static void VisitSubtree(GameObject& go, const std::function<void(GameObject&)>& fn);
+
+    // Hook dispatch.
+    void CallAwake(Component& c);
+    void CallEnable(Component& c);
+    void CallDisable(Component& c);
+    void RunStarts();
+    void RunHook(uint32_t bit);
+    void RunFixedSteps();
+    void RunPosted();
+    void CompactBehaviours();
+
+    static inline Engine* s_current = nullptr;
+    Engine* m_previous = nullptr;
+
+    EngineOptions m_options;
+    TimeState m_time;
+    RoutineScheduler m_routines;
+    std::unique_ptr<SceneManager> m_scenes;
+    std::unique_ptr<Resources> m_resources;
+    std::unique_ptr<Prefs> m_prefs;
+    std::unique_ptr<Application> m_application;
+    std::vector<std::unique_ptr<System>> m_systems;
+    std::unordered_map<std::type_index, System*> m_systemIndex;
+
+    std::vector<std::unique_ptr<GameObject>> m_objects;
+    std::vector<GameObject*> m_roots;
+    std::vector<Component*> m_behaviours;  // components with per-frame hooks; null once gone
+    bool m_behavioursDirty = false;
+    std::vector<Ref<Component>> m_pendingStart;
+    std::vector<Object*> m_destroyQueue;  // destruction requested this frame, not yet finalized
+    std::vector<Object*> m_finalizing;    // the batch being finalized
+    struct DelayedDestroy {
+        Ref<Object> object;
+        double due;
+    };
+    std::vector<DelayedDestroy> m_delayedDestroy;
+
+    std::mutex m_postMutex;
+    std::vector<std::function<void()>> m_posted;
+    bool m_inFrame = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,151 @@
+// Transforms: position, rotation and scale in a hierarchy. UI elements use RectTransform, which adds
+// anchors, pivot, anchored position and size inside the parent's rectangle. World and UI share one
+// hierarchy: a canvas sits in the world and its elements have world positions like any object.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/math.h"
+
+namespace engine {
+
+class RectTransform;
+
+enum class Space { World, Self };
+
+class Transform : public Component {
+public:
+    Transform() = default;
+
+    // Local pose, relative to the parent.
+    Vec3 localPosition() const { return m_localPosition; }
+    void SetLocalPosition(Vec3 p);
+    Quat localRotation() const { return m_localRotation; }
+    void SetLocalRotation(Quat q);
+    Vec3 localEulerAngles() const { return m_localRotation.EulerAngles(); }
+    void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(Quat::Euler(degrees)); }
+    Vec3 localScale() const { return m_localScale; }
+    void SetLocalScale(Vec3 s);
+
+    // World pose.
+    Vec3 position() const;
+    void SetPosition(Vec3 p);
+    Quat rotation() const;
+    void SetRotation(Quat q);
+    Vec3 eulerAngles() const { return rotation().EulerAngles(); }
+    void SetEulerAngles(Vec3 degrees) { SetRotation(Quat::Euler(degrees)); }
+    // World scale, ignoring any skew from rotated parents.
+    Vec3 lossyScale() const;
+
+    Vec3 right() const { return rotation() * Vec3{1, 0, 0}; }
+    Vec3 up() const { return rotation() * Vec3{0, 1, 0}; }
+    Vec3 forward() const { return rotation() * Vec3{0, 0, 1}; }
+
+    const Mat4& localToWorldMatrix() const;
+    Mat4 worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
+    Vec3 TransformPoint(Vec3 p) const { return localToWorldMatrix().MultiplyPoint(p); }
+    Vec3 InverseTransformPoint(Vec3 p) const { return worldToLocalMatrix().MultiplyPoint(p); }
+    Vec3 TransformDirection(Vec3 d) const { return rotation() * d; }
+    Vec3 InverseTransformDirection(Vec3 d) const { return rotation().Inverse() * d; }
+    Vec3 TransformVector(Vec3 v) const { return localToWorldMatrix().MultiplyVector(v); }
+    Vec3 InverseTransformVector(Vec3 v) const { return worldToLocalMatrix().MultiplyVector(v); }
+
+    void Translate(Vec3 delta, Space space = Space::Self);
+    void Rotate(Vec3 eulerDegrees, Space space = Space::Self);
+
+    // Hierarchy. Children being destroyed are already left out.
+    Transform* parent() const { return m_parent; }
+    Transform& root();
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const;
+    Transform* GetChild(int index) const;
+    std::vector<Transform*> children() const;
+    // The descendant at a slash path of names ("Panel/Title"), inactive ones included.
+    Transform* Find(std::string_view path) const;
+    bool IsChildOf(const Transform& other) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    void DetachChildren();
+
+    bool isRect() const { return m_isRect; }
+    RectTransform* AsRect();
+    const RectTransform* AsRect() const;
+
+    // Increases whenever this transform's world pose may have changed.
+    uint64_t version() const;
+
+protected:
+    void MarkDirty();
+    void OnLocalPositionChanged();
+    bool m_isRect = false;
+    Vec3 m_localPosition;
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    friend class RectTransform;
+    friend GameObject& CreateStagedObject(std::string name, Transform* parent, bool rect, bool activeSelf);
+
+    void RemoveChild(Transform* child);
+
+    Quat m_localRotation;
+    Vec3 m_localScale{1, 1, 1};
+    Transform* m_parent = nullptr;           // engine-owned hierarchy links
+    std::vector<Transform*> m_children;
+    mutable Mat4 m_world;
+    mutable bool m_worldDirty = true;
+    mutable uint64_t m_version = 1;
+};
+
+class RectTransform : public Transform {
+public:
+    RectTransform() { m_isRect = true; }
+
+    Vec2 anchorMin() const { return m_anchorMin; }
+    void SetAnchorMin(Vec2 v);
+    Vec2 anchorMax() const { return m_anchorMax; }
+    void SetAnchorMax(Vec2 v);
+    Vec2 pivot() const { return m_pivot; }
+    void SetPivot(Vec2 v);
+    // Position of the pivot relative to the anchors' reference point.
+    Vec2 anchoredPosition() const { return m_anchoredPosition; }
+    void SetAnchoredPosition(Vec2 v);
+    Vec3 anchoredPosition3D() const { return {m_anchoredPosition, m_localPosition.z}; }
+    void SetAnchoredPosition3D(Vec3 v);
+    Vec2 sizeDelta() const { return m_sizeDelta; }
+    void SetSizeDelta(Vec2 v);
+    Vec2 offsetMin() const;
+    Vec2 offsetMax() const;
+    void SetOffsetMin(Vec2 v);
+    void SetOffsetMax(Vec2 v);
+
+    // The rectangle in local space (relative to the pivot).
+    Rect rect() const;
+    Vec2 size() const { return rect().size(); }
+    enum class Axis { Horizontal, Vertical };
+    void SetSizeWithCurrentAnchors(Axis axis, float size);
+    // Corners in world space: bottom-left, top-left, top-right, bottom-right.
+    std::array<Vec3, 4> GetWorldCorners() const;
+
+    // Recomputes the local position from the anchored position (after the parent's rect changed).
+    void UpdateFromAnchors();
+    // Recomputes the anchored position from the local position (after reparenting).
+    void UpdateAnchoredFromLocal();
+
+private:
+    friend class Transform;
+    Rect ParentRect() const;
+    Vec2 AnchorReference() const;
+    void RectChanged();
+
+    Vec2 m_anchorMin{0.5f, 0.5f};
+    Vec2 m_anchorMax{0.5f, 0.5f};
+    Vec2 m_pivot{0.5f, 0.5f};
+    Vec2 m_anchoredPosition;
+    Vec2 m_sizeDelta{100, 100};
+};
+
+}  // namespace engine

@@ -1,0 +1,116 @@
+#include "engine/data/scene_manager.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/data/serialize.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+SceneManager::SceneManager(Engine& engine) : m_engine(engine), m_dir(engine.options().scenesDir) {
+    if (m_dir.empty()) return;
+    fs::path listFile = m_dir / "build.json";
+    std::error_code ec;
+    if (!fs::exists(listFile, ec)) return;
+    auto text = ReadWholeFile(listFile);
+    auto j = text ? ParseJson(*text, listFile.string()) : std::nullopt;
+    if (!j || !j->is_object() || !(*j)["scenes"].is_array()) {
+        Log::Error(listFile.string() + ": expected { \"scenes\": [ \"Name\", ... ] }");
+        return;
+    }
+    for (const Json& s : (*j)["scenes"])
+        if (s.is_string()) m_build.push_back(s.get<std::string>());
+}
+
+SceneManager& SceneManager::Current() { return Engine::Current().scenes(); }
+
+Scene SceneManager::GetActiveScene() { return Current().m_active; }
+
+Callbacks<Scene, LoadSceneMode>& SceneManager::sceneLoaded() { return Current().m_sceneLoaded; }
+
+int SceneManager::sceneCountInBuildSettings() { return static_cast<int>(Current().m_build.size()); }
+
+std::optional<fs::path> SceneManager::SceneFile(std::string_view name) const {
+    auto rel = NormalizeRelativePath(name);
+    if (!rel || rel->empty() || m_dir.empty()) return std::nullopt;
+    fs::path f = m_dir / (*rel + ".scene.json");
+    std::error_code ec;
+    if (!fs::is_regular_file(f, ec)) return std::nullopt;
+    return f;
+}
+
+std::shared_ptr<SceneLoad> SceneManager::Request(std::string name) {
+    auto op = std::make_shared<SceneLoad>();
+    op->sceneName = std::move(name);
+    op->progress = 0.1f;
+    m_pending.push_back(op);
+    return op;
+}
+
+std::shared_ptr<SceneLoad> SceneManager::LoadScene(std::string_view name) { return Current().Request(std::string(name)); }
+
+std::shared_ptr<SceneLoad> SceneManager::LoadScene(int buildIndex) {
+    SceneManager& sm = Current();
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(sm.m_build.size())) {
+        Log::Error("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: not in the build list");
+        auto op = std::make_shared<SceneLoad>();
+        op->failed = true;
+        op->Complete();
+        return op;
+    }
+    return sm.Request(sm.m_build[static_cast<size_t>(buildIndex)]);
+}
+
+void SceneManager::ApplyPendingLoad() {
+    if (m_pending.empty()) return;
+    auto op = m_pending.front();
+    m_pending.pop_front();
+    op->failed = !Load(op->sceneName);
+    op->Complete();
+}
+
+bool SceneManager::LoadNow(std::string_view name) { return Load(std::string(name)); }
+
+bool SceneManager::Load(const std::string& name) {
+    auto file = SceneFile(name);
+    if (!file) {
+        Log::Error("Scene '" + name + "' couldn't be loaded: no scene file " + name + ".scene.json");
+        return false;
+    }
+    auto text = ReadWholeFile(*file);
+    if (!text) {
+        Log::Error("Scene '" + name + "' couldn't be read from " + file->string());
+        return false;
+    }
+    auto j = ParseJson(*text, file->string());
+    if (!j) return false;
+    if (!j->is_object() || !(*j)["objects"].is_array()) {
+        Log::Error(file->string() + ": a scene file is { \"objects\": [ ... ] }");
+        return false;
+    }
+
+    for (auto& s : m_engine.systems()) s->OnSceneUnloading(m_engine);
+    m_engine.DestroySceneObjects();
+
+    int buildIndex = -1;
+    for (size_t i = 0; i < m_build.size(); ++i)
+        if (m_build[i] == name) buildIndex = static_cast<int>(i);
+    m_active = Scene{m_nextHandle++, name, buildIndex};
+
+    DataReader reader(file->string());
+    ObjectLoader loader(reader);
+    std::vector<std::pair<GameObject*, bool>> roots;
+    for (const Json& o : (*j)["objects"]) {
+        bool active = true;
+        if (GameObject* go = loader.Build(o, nullptr, true, &active)) roots.emplace_back(go, active);
+    }
+    reader.ResolveAll();
+    for (auto& [go, active] : roots) {
+        Ref<GameObject> ref(go);
+        if (ref) go->SetActive(active);
+    }
+    m_sceneLoaded.Invoke(m_active, LoadSceneMode::Single);
+    return true;
+}
+
+}  // namespace engine
