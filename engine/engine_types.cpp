@@ -4,6 +4,14 @@
 #include "engine/core/transform.h"
 #include "engine/data/resources.h"
 #include "engine/data/serialize.h"
+#include "engine/anim/module.h"
+#include "engine/audio/module.h"
+#include "engine/input/module.h"
+#include "engine/particles/module.h"
+#include "engine/physics/module.h"
+#include "engine/render/module.h"
+#include "engine/tween/module.h"
+#include "engine/ui/module.h"
 
 namespace engine {
 
@@ -45,6 +53,26 @@ void RegisterEngineTypes() {
     if (done) return;
     done = true;
     RegisterCoreTypes();
+    RegisterRenderTypes();
+    RegisterUiTypes();
+    RegisterInputTypes();
+    RegisterPhysicsTypes();
+    RegisterTweenTypes();
+    RegisterAudioTypes();
+    RegisterAnimationTypes();
+    RegisterParticlesTypes();
+}
+
+void InstallEngineSystems(Engine& engine) {
+    // Input first and drawing last, so that their frame phases run in that order.
+    InstallInputSystems(engine);
+    InstallPhysicsSystems(engine);
+    InstallTweenSystems(engine);
+    InstallAudioSystems(engine);
+    InstallAnimationSystems(engine);
+    InstallParticlesSystems(engine);
+    InstallUiSystems(engine);
+    InstallRenderSystems(engine);
 }
 
 }  // namespace engine

@@ -17,6 +17,7 @@ Engine::Engine(EngineOptions options)
     m_previous = s_current;
     s_current = this;
     m_application = std::make_unique<Application>(*this);
+    Screen::SetSize(m_options.screenWidth, m_options.screenHeight);
     m_resources = std::make_unique<Resources>(m_options.resourceRoots, m_options.streamingRoots);
     m_prefs = std::make_unique<Prefs>(m_options.dataDir);
     m_scenes = std::make_unique<SceneManager>(*this);

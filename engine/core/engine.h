@@ -54,6 +54,10 @@ public:
     virtual void OnSceneUnloading(Engine&) {}
 };
 
+// How the engine draws: not at all (logic tests), into an offscreen surface (headless runs and
+// pixel tests, with the same GL code path), or into a window.
+enum class GraphicsMode { Null, Offscreen, Window };
+
 struct EngineOptions {
     // Packaged-resource and streaming-asset roots, searched in order.
     std::vector<std::filesystem::path> resourceRoots;
@@ -61,6 +65,9 @@ struct EngineOptions {
     std::filesystem::path scenesDir;  // holds build.json and the scene files
     std::filesystem::path dataDir;    // the user's data folder (preferences, screenshots)
     bool headless = true;
+    GraphicsMode graphics = GraphicsMode::Null;
+    int screenWidth = 1024;  // the design screen of the game
+    int screenHeight = 768;
 };
 
 class Engine {

@@ -32,7 +32,10 @@ protected:
     }
 
     engine::Engine& E() {
-        if (!m_engine) m_engine = std::make_unique<engine::Engine>(Options());
+        if (!m_engine) {
+            m_engine = std::make_unique<engine::Engine>(Options());
+            engine::InstallEngineSystems(*m_engine);
+        }
         return *m_engine;
     }
     virtual engine::EngineOptions Options() {

@@ -1,0 +1,87 @@
+#include "app/app_options.h"
+
+#include <charconv>
+
+namespace app {
+
+namespace {
+
+bool ParseInt(const std::string& s, int& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size() && out >= 0;
+}
+
+bool ParseDouble(const std::string& s, double& out) {
+    try {
+        size_t used = 0;
+        out = std::stod(s, &used);
+        return used == s.size() && out >= 0;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+std::string UsageText() {
+    return "Usage: brindlemoor [options]\n"
+           "  --headless           run without a window, stepping exact frames of 1/60 s\n"
+           "  --frames N           stop after N frames\n"
+           "  --seconds S          stop after S seconds of game clock\n"
+           "  --scene NAME         start in the scene NAME\n"
+           "  --template PATH      show the object template PATH alone\n"
+           "  --screenshot FILE    save the last frame as a PNG picture\n"
+           "  --autoplay           let the built-in player play the game through\n"
+           "  --data-dir DIR       keep preferences and pictures in DIR\n"
+           "  --assets DIR         designer data folder (default: the source tree's assets)\n"
+           "  --generated DIR      generated pictures, sounds and voices\n"
+           "  --help               show this text\n";
+}
+
+std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+    AppOptions o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") o.headless = true;
+        else if (a == "--autoplay") o.autoplay = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--frames") {
+            if (!value(v) || !ParseInt(v, o.frames)) {
+                if (error.empty()) error = "--frames needs a whole number";
+                return std::nullopt;
+            }
+        } else if (a == "--seconds") {
+            if (!value(v) || !ParseDouble(v, o.seconds)) {
+                if (error.empty()) error = "--seconds needs a number";
+                return std::nullopt;
+            }
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return std::nullopt;
+        } else if (a == "--template") {
+            if (!value(o.templatePath)) return std::nullopt;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return std::nullopt;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return std::nullopt;
+        } else if (a == "--assets") {
+            if (!value(o.assetsDir)) return std::nullopt;
+        } else if (a == "--generated") {
+            if (!value(o.generatedDir)) return std::nullopt;
+        } else {
+            error = "unknown option " + a;
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace app

@@ -1,0 +1,84 @@
+#include "app/game_app.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "engine/app/application.h"
+#include "engine/core/log.h"
+#include "engine/data/scene_manager.h"
+#include "engine/data/serialize.h"
+#include "engine/engine_types.h"
+
+namespace app {
+namespace fs = std::filesystem;
+
+void RegisterAllTypes() { engine::RegisterEngineTypes(); }
+
+namespace {
+
+fs::path DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "brindlemoor";
+    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/brindlemoor";
+    return fs::temp_directory_path() / "brindlemoor";
+}
+
+}  // namespace
+
+engine::EngineOptions MakeEngineOptions(const AppOptions& options) {
+    fs::path assets = options.assetsDir.empty() ? fs::path(GAME_ASSETS_DIR) : fs::path(options.assetsDir);
+    fs::path generated = options.generatedDir.empty() ? fs::path(GAME_GENERATED_DIR) : fs::path(options.generatedDir);
+    engine::EngineOptions e;
+    e.resourceRoots = {generated / "Resources", assets / "Resources"};
+    e.streamingRoots = {generated / "StreamingAssets", assets / "StreamingAssets"};
+    e.scenesDir = assets / "Scenes";
+    e.dataDir = options.dataDir.empty() ? DefaultDataDir() : fs::path(options.dataDir);
+    e.headless = options.headless;
+    e.graphics = options.headless ? engine::GraphicsMode::Offscreen : engine::GraphicsMode::Window;
+    return e;
+}
+
+int Run(const AppOptions& options) {
+    RegisterAllTypes();
+    engine::Engine engine(MakeEngineOptions(options));
+    engine::InstallEngineSystems(engine);
+    engine.resources().AddReadableRoot(engine.options().dataDir);
+
+    bool started;
+    if (!options.templatePath.empty()) {
+        started = static_cast<bool>(engine::InstantiateTemplate(options.templatePath));
+    } else if (!options.scene.empty()) {
+        started = engine.scenes().LoadNow(options.scene);
+    } else if (!engine.scenes().buildList().empty()) {
+        started = engine.scenes().LoadNow(engine.scenes().buildList().front());
+    } else {
+        engine::Log::Error("The build list (Scenes/build.json) names no scene");
+        started = false;
+    }
+    if (!started) return 1;
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    int frame = 0;
+    while (!engine.application().quitRequested()) {
+        if (options.frames >= 0 && frame >= options.frames) break;
+        if (options.seconds >= 0 && engine.time().unscaledTime >= options.seconds - 1e-9) break;
+        if (options.headless) {
+            engine.Step(1.0 / 60.0);
+        } else {
+            // Real time at the target frame rate (60 when none is set).
+            int fps = engine::Application::targetFrameRate() > 0 ? engine::Application::targetFrameRate() : 60;
+            auto frameTime = std::chrono::duration<double>(1.0 / fps);
+            auto now = Clock::now();
+            double dt = std::chrono::duration<double>(now - last).count();
+            last = now;
+            engine.Step(dt);
+            auto spent = Clock::now() - now;
+            if (spent < frameTime) std::this_thread::sleep_for(frameTime - spent);
+        }
+        ++frame;
+    }
+    return 0;
+}
+
+}  // namespace app

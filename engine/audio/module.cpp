@@ -1,0 +1,9 @@
+#include "engine/audio/module.h"
+
+namespace engine {
+
+void RegisterAudioTypes() {}
+
+void InstallAudioSystems(Engine&) {}
+
+}  // namespace engine

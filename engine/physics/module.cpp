@@ -1,0 +1,9 @@
+#include "engine/physics/module.h"
+
+namespace engine {
+
+void RegisterPhysicsTypes() {}
+
+void InstallPhysicsSystems(Engine&) {}
+
+}  // namespace engine
