@@ -38,8 +38,8 @@ std::string TypeDisplayName(const std::type_info& type) {
     std::unique_ptr<char, void (*)(void*)> demangled(
         abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
     std::string name = status == 0 && demangled ? demangled.get() : type.name();
-    constexpr std::string_view kEngine = "engine::";
-    if (name.starts_with(kEngine)) name.erase(0, kEngine.size());
+    for (std::string_view drop : {"(anonymous namespace)::", "engine::"})
+        for (size_t pos; (pos = name.find(drop)) != std::string::npos;) name.erase(pos, drop.size());
     for (size_t pos; (pos = name.find("::")) != std::string::npos;) name.replace(pos, 2, ".");
     return name;
 }

@@ -291,7 +291,9 @@ struct TreeWriter {
 
     void AssignIds(GameObject& go) {
         ids[&go] = "o" + std::to_string(ids.size());
-        for (Component* c : go.components()) ids[c] = "c" + std::to_string(ids.size());
+        // The transform is written with its object; a reference to it names the object.
+        for (Component* c : go.components())
+            ids[c] = c == &go.transform() ? ids[&go] : "c" + std::to_string(ids.size());
         for (Transform* child : go.transform().children()) AssignIds(child->gameObject());
     }
 

@@ -1,0 +1,244 @@
+#include "test_fixture.h"
+
+#include "engine/core/bind.h"
+#include "engine/data/resources.h"
+#include "engine/data/scene_manager.h"
+#include "engine/data/serialize.h"
+
+namespace {
+using namespace engine;
+using enginetest::EngineTest;
+
+enum class Mode { Point, Circle, Range };
+
+struct Record {
+    std::string path;
+    int count = 0;
+    static void Bind(RecordBinder<Record>& b) { b.field("path", &Record::path).field("count", &Record::count); }
+    bool operator==(const Record&) const = default;
+};
+
+// A component with one designer field of every kind the data files carry.
+class Everything : public Component {
+public:
+    int i = 0;
+    float f = 0;
+    bool b = false;
+    std::string s;
+    Mode mode = Mode::Point;
+    Vec2 v2;
+    Vec3 v3;
+    Color color;
+    Rect rect;
+    std::vector<int> list;
+    std::map<std::string, float> table;
+    Record record;
+    std::vector<Record> records;
+    Ref<GameObject> object;
+    Ref<Transform> transformRef;
+    Ref<Everything> sibling;
+    std::shared_ptr<TextAsset> text;
+    Event<> onDone;
+    std::string lastCall;
+    void Hit(const std::string& arg) { lastCall = arg; }
+
+    static void Bind(ClassBinder<Everything>& c) {
+        c.field("i", &Everything::i).field("f", &Everything::f).field("b", &Everything::b).field("s", &Everything::s)
+         .field("mode", &Everything::mode).field("v2", &Everything::v2).field("v3", &Everything::v3)
+         .field("color", &Everything::color).field("rect", &Everything::rect).field("list", &Everything::list)
+         .field("table", &Everything::table).field("record", &Everything::record)
+         .field("records", &Everything::records).field("object", &Everything::object)
+         .field("transformRef", &Everything::transformRef).field("sibling", &Everything::sibling)
+         .field("text", &Everything::text).field("onDone", &Everything::onDone)
+         .operation("Hit", &Everything::Hit);
+    }
+};
+
+}  // namespace
+
+template <>
+struct engine::EnumNames<Mode> {
+    static constexpr std::array names{"Point", "Circle", "Range"};
+};
+
+namespace {
+
+constexpr const char* kScene = R"({"objects": [
+  {"name": "Root", "id": "root", "tag": "Canvas", "layer": "UI", "position": [1, 2, 3], "rotation": [0, 0, 90],
+   "components": [{"type": "Everything", "id": "all",
+      "i": 7, "f": 1.5, "b": true, "s": "hello", "mode": "Range", "v2": [1, 2], "v3": [1, 2, 3],
+      "color": "#ff800080", "rect": [0, 0, 4, 5], "list": [1, 2, 3], "table": {"a": 0.5},
+      "record": {"path": "x/y", "count": 2}, "records": [{"path": "p"}, {"count": 9}],
+      "object": "#child", "transformRef": "/Root/Child", "sibling": "#other/Sub", "text": "Texts/hello",
+      "onDone": [{"target": "#all", "call": "Hit", "arg": "done"}]}],
+   "children": [{"name": "Child", "id": "child", "active": false}]},
+  {"name": "Other", "id": "other", "children": [
+     {"name": "Sub", "components": [{"type": "Everything"}]}]}
+]})";
+
+class DataTest : public EngineTest {
+protected:
+    DataTest() { Registry::Get().Register<Everything, Component>(); }
+    void SetUp() override {
+        WriteFile("Scenes/Main.scene.json", kScene);
+        WriteFile("Resources/Texts/hello.txt", "Hello there");
+    }
+};
+
+TEST_F(DataTest, EveryFieldKindLoads) {
+    E();
+    ASSERT_TRUE(E().scenes().LoadNow("Main")) << log.Dump();
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Dump();
+    auto root = GameObject::Find("Root");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->tag(), "Canvas");
+    EXPECT_EQ(root->layer(), 5);
+    EXPECT_EQ(root->transform().localPosition(), Vec3(1, 2, 3));
+    EXPECT_NEAR(root->transform().localEulerAngles().z, 90, 1e-3);
+    auto e = root->GetComponent<Everything>();
+    EXPECT_EQ(e->i, 7);
+    EXPECT_FLOAT_EQ(e->f, 1.5f);
+    EXPECT_TRUE(e->b);
+    EXPECT_EQ(e->s, "hello");
+    EXPECT_EQ(e->mode, Mode::Range);
+    EXPECT_EQ(e->v3, Vec3(1, 2, 3));
+    EXPECT_NEAR(e->color.g, 128 / 255.0f, 1e-6);
+    EXPECT_NEAR(e->color.a, 128 / 255.0f, 1e-6);
+    EXPECT_EQ(e->rect, Rect(0, 0, 4, 5));
+    EXPECT_EQ(e->list, (std::vector<int>{1, 2, 3}));
+    EXPECT_FLOAT_EQ(e->table["a"], 0.5f);
+    EXPECT_EQ(e->record, (Record{"x/y", 2}));
+    ASSERT_EQ(e->records.size(), 2u);
+    EXPECT_EQ(e->records[1].count, 9);
+    ASSERT_TRUE(e->object);
+    EXPECT_EQ(e->object->name(), "Child");
+    EXPECT_FALSE(e->object->activeSelf());
+    EXPECT_EQ(e->transformRef.get(), &e->object->transform());
+    ASSERT_TRUE(e->sibling);
+    EXPECT_EQ(e->sibling->name(), "Sub");
+    ASSERT_TRUE(e->text);
+    EXPECT_EQ(e->text->text, "Hello there");
+    e->onDone.Invoke();
+    EXPECT_EQ(e->lastCall, "done");
+}
+
+TEST_F(DataTest, CopyRoundTripsEveryFieldAndRemapsInternalReferences) {
+    E();
+    ASSERT_TRUE(E().scenes().LoadNow("Main"));
+    auto root = GameObject::Find("Root");
+    auto copy = Instantiate(*root);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->name(), "Root(Clone)");
+    auto a = root->GetComponent<Everything>();
+    auto b = copy->GetComponent<Everything>();
+    EXPECT_NE(a.get(), b.get());
+    EXPECT_EQ(b->i, a->i);
+    EXPECT_EQ(b->s, a->s);
+    EXPECT_EQ(b->mode, a->mode);
+    EXPECT_EQ(b->color, a->color);
+    EXPECT_EQ(b->table, a->table);
+    EXPECT_EQ(b->records, a->records);
+    EXPECT_EQ(b->text, a->text) << "assets are shared";
+    EXPECT_EQ(b->object.get(), &copy->transform().Find("Child")->gameObject()) << "inside: the copy's child";
+    EXPECT_EQ(b->transformRef.get(), &b->object->transform());
+    EXPECT_EQ(b->sibling, a->sibling) << "outside: the same object";
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Dump();
+    EXPECT_EQ(copy->transform().position(), root->transform().position());
+    b->onDone.Invoke();
+    EXPECT_EQ(b->lastCall, "done");
+    EXPECT_TRUE(a->lastCall.empty()) << "the copy's event calls the copy";
+
+    DataWriter w;
+    Json written = WriteObjectTree(*root, w);
+    EXPECT_EQ(written["components"][0]["mode"], 2);
+    EXPECT_EQ(written["components"][0]["text"], "Texts/hello");
+}
+
+TEST_F(DataTest, TemplateInstancesTakeOverridesAndKeepTheirOwnIds) {
+    WriteFile("Resources/Prefabs/Button.template.json", R"({"root":
+      {"name": "Button", "id": "self", "components": [{"type": "Everything", "i": 1, "object": "#label"}],
+       "children": [{"name": "Label", "id": "label", "components": [{"type": "Everything", "s": "old"}]}]}})");
+    WriteFile("Scenes/Menu.scene.json", R"({"objects": [
+      {"name": "Holder", "components": [{"type": "Everything", "object": "#play/Label"}]},
+      {"template": "Prefabs/Button", "name": "Play", "id": "play", "position": [5, 0, 0],
+       "overrides": [{"path": "Label", "component": "Everything", "fields": {"s": "Play"}},
+                     {"path": "", "component": "Everything", "fields": {"i": 2}}]}]})");
+    E();
+    ASSERT_TRUE(E().scenes().LoadNow("Menu"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Dump();
+    auto play = GameObject::Find("Play");
+    ASSERT_TRUE(play);
+    EXPECT_EQ(play->transform().localPosition().x, 5);
+    auto e = play->GetComponent<Everything>();
+    EXPECT_EQ(e->i, 2);
+    EXPECT_EQ(e->object->name(), "Label") << "the template's own reference";
+    EXPECT_EQ(e->object->GetComponent<Everything>()->s, "Play");
+    auto holder = GameObject::Find("Holder")->GetComponent<Everything>();
+    EXPECT_EQ(holder->object.get(), e->object.get());
+
+    auto second = InstantiateTemplate("Prefabs/Button");
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->GetComponent<Everything>()->i, 1);
+}
+
+TEST_F(DataTest, MalformedFilesGiveOneClearErrorAndTheGameGoesOn) {
+    WriteFile("Scenes/Broken.scene.json", "{\"objects\": [\n  {\"name\": \"A\",}\n]}");
+    E();
+    ASSERT_TRUE(E().scenes().LoadNow("Main"));
+    log.Clear();
+    EXPECT_FALSE(E().scenes().LoadNow("Broken"));
+    ASSERT_EQ(log.Count(LogLevel::Error), 1) << log.Dump();
+    EXPECT_TRUE(log.Contains("Broken.scene.json:2:")) << log.Dump();
+    EXPECT_TRUE(GameObject::Find("Root")) << "the loaded scene stays";
+    EXPECT_FALSE(E().scenes().LoadNow("Missing"));
+    EXPECT_TRUE(log.Contains("Missing"));
+}
+
+TEST_F(DataTest, BadValuesAreNamedWithTheirPlaceAndSkipped) {
+    WriteFile("Scenes/Odd.scene.json", R"({"objects": [{"name": "A", "components": [
+        {"type": "Nope"}, {"type": "Everything", "i": "seven", "v3": [1], "typo": 1, "object": "#none",
+         "text": "Texts/missing"}]}]})");
+    E();
+    ASSERT_TRUE(E().scenes().LoadNow("Odd"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "unknown component type 'Nope'"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "components[1](Everything).i: expected a number"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, ".v3: expected a list of 3 numbers"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "unknown field 'typo'"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "no object or component with the id 'none'"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "missing resource 'Texts/missing'"));
+    EXPECT_TRUE(GameObject::Find("A")->GetComponent<Everything>());
+}
+
+TEST_F(DataTest, ResourcePathsStayInsideTheirFolders) {
+    WriteFile("secret.txt", "no");
+    WriteFile("StreamingAssets/pics/a.png", "png");
+    E();
+    EXPECT_FALSE(Resources::Load<TextAsset>("../secret"));
+    EXPECT_FALSE(Resources::Load<TextAsset>("/etc/passwd"));
+    EXPECT_TRUE(Resources::Load<TextAsset>("texts/HELLO")) << "letter case is not significant";
+    auto ok = WebRequest::Get(Resources::Current().streamingAssetsPath() + "/pics/a.png");
+    auto escape = WebRequest::Get(Resources::Current().streamingAssetsPath() + "/../secret.txt");
+    auto absolute = WebRequest::Get((dir() / "secret.txt").string());
+    E().Step();
+    EXPECT_TRUE(ok->isDone());
+    EXPECT_TRUE(ok->error().empty());
+    EXPECT_EQ(ok->bytes(), "png");
+    EXPECT_FALSE(escape->error().empty());
+    EXPECT_FALSE(absolute->error().empty());
+}
+
+TEST_F(DataTest, AsyncLoadsFinishOnTheNextFrameAndUnusedAssetsAreForgotten) {
+    E();
+    auto req = Resources::LoadAsync<TextAsset>("Texts/hello");
+    EXPECT_FALSE(req->isDone);
+    E().Step();
+    ASSERT_TRUE(req->isDone);
+    ASSERT_TRUE(req->As<TextAsset>());
+    EXPECT_EQ(Resources::Current().CachedCount(), 1u);
+    req.reset();
+    Resources::UnloadUnusedAssets();
+    E().Step();
+    EXPECT_EQ(Resources::Current().CachedCount(), 0u);
+}
+
+}  // namespace
