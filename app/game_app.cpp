@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "core/types.h"
 #include "engine/app/application.h"
 #include "engine/core/log.h"
 #include "engine/data/scene_manager.h"
@@ -13,7 +14,10 @@
 namespace app {
 namespace fs = std::filesystem;
 
-void RegisterAllTypes() { engine::RegisterEngineTypes(); }
+void RegisterAllTypes() {
+    engine::RegisterEngineTypes();
+    RegisterCoreGameTypes();
+}
 
 namespace {
 

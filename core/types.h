@@ -1,0 +1,4 @@
+// Registers the component classes of the application core.
+#pragma once
+
+void RegisterCoreGameTypes();
