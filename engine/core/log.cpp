@@ -9,6 +9,7 @@ namespace {
 struct LogState {
     std::mutex mutex;
     LogLevel printLevel = LogLevel::Info;
+    bool quiet = false;
     std::vector<std::pair<int, Log::Sink>> sinks;
     int nextToken = 1;
 };
@@ -34,7 +35,7 @@ void Log::Write(LogLevel level, std::string_view text) {
     std::vector<std::pair<int, Sink>> sinks;
     {
         std::lock_guard lock(s.mutex);
-        if (level >= s.printLevel) {
+        if (!s.quiet && level >= s.printLevel) {
             std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
         }
         sinks = s.sinks;
@@ -46,6 +47,11 @@ void Log::Write(LogLevel level, std::string_view text) {
 void Log::SetPrintLevel(LogLevel level) {
     std::lock_guard lock(State().mutex);
     State().printLevel = level;
+}
+
+void Log::SetQuiet(bool quiet) {
+    std::lock_guard lock(State().mutex);
+    State().quiet = quiet;
 }
 
 int Log::AddSink(Sink sink) {

@@ -24,6 +24,8 @@ public:
 
     // Lines below this level are not printed (they still reach captures).
     static void SetPrintLevel(LogLevel level);
+    // Prints nothing at all (tests, which capture what they need).
+    static void SetQuiet(bool quiet);
 
     using Sink = std::function<void(const LogEntry&)>;
     static int AddSink(Sink sink);

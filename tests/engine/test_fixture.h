@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -20,7 +21,8 @@ class EngineTest : public ::testing::Test {
 protected:
     EngineTest() {
         engine::RegisterEngineTypes();
-        engine::Log::SetPrintLevel(engine::LogLevel::Warning);
+        // Quiet unless GAME_TEST_LOG is set; tests read the captured log.
+        engine::Log::SetQuiet(std::getenv("GAME_TEST_LOG") == nullptr);
         m_dir = std::filesystem::temp_directory_path() /
                 ("enginetest-" + std::to_string(::getpid()) + "-" + std::to_string(s_counter++));
         std::filesystem::create_directories(m_dir);
