@@ -38,7 +38,7 @@ inline bool IsReservedFieldName(std::string_view name) {
 
 // Converts the arguments and calls `fn`; false when one does not fit.
 template <class... P, class Fn, size_t... I>
-bool CallWithArgs(std::span<const Arg> args, Fn&& fn, std::index_sequence<I...>) {
+bool CallWithArgs([[maybe_unused]] std::span<const Arg> args, Fn&& fn, std::index_sequence<I...>) {
     std::tuple<std::optional<std::decay_t<P>>...> converted{args[I].template To<P>()...};
     if (!(std::get<I>(converted).has_value() && ...)) return false;
     fn(std::move(*std::get<I>(converted))...);
