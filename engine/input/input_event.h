@@ -13,10 +13,10 @@ struct InputEvent {
         MouseMove,      // position
         MouseDown,      // code: button; position
         MouseUp,        // code: button; position when hasPosition
-        // The primary pointer: the mouse on the desktop, finger 0 on a phone (for button 0).
-        PointerMove,    // code: button
-        PointerDown,
-        PointerUp,
+        // The primary pointer: the mouse on the desktop; on a phone button 0 is finger 0.
+        PointerMove,    // position
+        PointerDown,    // code: button; position
+        PointerUp,      // code: button; position when hasPosition
         KeyDown,        // code: KeyCode
         KeyUp,
         TouchDown,      // code: finger id; position

@@ -52,7 +52,7 @@ bool InputState::Apply(const InputEvent& e, bool phone) {
         case K::MouseDown: return ApplyMouseDown(e.code, at);
         case K::MouseUp: return ApplyMouseUp(e.code, at);
         case K::PointerMove:
-            if (phone) return ApplyTouchMove(kPointerFingerId, e.value.xy());
+            if (phone && ActiveFinger(kPointerFingerId)) return ApplyTouchMove(kPointerFingerId, e.value.xy());
             m_mousePosition = e.value.xy();
             return true;
         case K::PointerDown:
