@@ -8,7 +8,7 @@
 namespace audiotest {
 
 inline void PutLE(std::string& out, uint64_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+    for (int i = 0; i < bytes; ++i) out.push_back(i < 8 ? static_cast<char>((value >> (8 * i)) & 0xff) : '\0');
 }
 
 // A silent WAV file: 8-bit unsigned, 16-bit or 32-bit float samples.
