@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "core/types.h"
+#include "ui/types.h"
 #include "engine/app/application.h"
 #include "engine/core/log.h"
 #include "engine/data/scene_manager.h"
@@ -17,6 +18,7 @@ namespace fs = std::filesystem;
 void RegisterAllTypes() {
     engine::RegisterEngineTypes();
     RegisterCoreGameTypes();
+    RegisterUiGameTypes();
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "core/types.h"
 
+#include "core/audio_manager.h"
 #include "core/director.h"
 #include "core/messenger.h"
 #include "engine/core/bind.h"
@@ -8,4 +9,5 @@ void RegisterCoreGameTypes() {
     engine::Registry& r = engine::Registry::Get();
     r.Register<MessengerHelper, engine::Component>();
     r.Register<Director, engine::Component>();
+    r.Register<AudioManager, engine::Component>();
 }

@@ -1,0 +1,9 @@
+#include "ui/types.h"
+
+#include "engine/core/bind.h"
+#include "ui/block_layer.h"
+
+void RegisterUiGameTypes() {
+    engine::Registry& r = engine::Registry::Get();
+    r.Register<BlockLayer, engine::Component>();
+}

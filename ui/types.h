@@ -1,0 +1,4 @@
+// Registers the component classes of the UI framework.
+#pragma once
+
+void RegisterUiGameTypes();
