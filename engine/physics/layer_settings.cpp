@@ -31,9 +31,17 @@ bool ApplyEntry(const nlohmann::json& entry, const std::string& where, std::set<
                    std::to_string(kFirstDesignerLayer) + " and " + std::to_string(LayerMask::kCount - 1));
         return false;
     }
-    if (name.empty() || !names.insert(name).second || !LayerMask::LayerToName(layer).empty()) {
-        Log::Error(where + ": layer " + std::to_string(layer) + " (\"" + name +
-                   "\") has no name, a name already used, or was named already");
+    const std::string what = where + ": layer " + std::to_string(layer) + " (\"" + name + "\") ";
+    if (name.empty()) {
+        Log::Error(what + "has no name");
+        return false;
+    }
+    if (!LayerMask::LayerToName(layer).empty()) {
+        Log::Error(what + "is named already, as \"" + LayerMask::LayerToName(layer) + "\"");
+        return false;
+    }
+    if (!names.insert(name).second) {
+        Log::Error(what + "takes a name another layer has");
         return false;
     }
     LayerMask::SetLayerName(layer, std::move(name));
