@@ -94,6 +94,14 @@ TEST_F(PhysicsQueryTest, ShapeChangesAndMovesAreSeenByTheNextQuery) {
     EXPECT_NEAR(box->bounds().center.x, 10, 1e-5f);
     EXPECT_NEAR(box->bounds().extents.y, 1, 1e-5f);
 
+    // An object that becomes a UI element gets a new transform; the collider follows that one.
+    auto ui = Place("ui", {{-10, 0, 0}});
+    auto uiBox = AddBox(*ui, {1, 1});
+    EXPECT_EQ(Physics2D::OverlapPoint({-10, 0}), uiBox);
+    ui->EnsureRectTransform();
+    ui->transform().SetPosition({-20, 0, 0});
+    EXPECT_EQ(Physics2D::OverlapPoint({-20, 0}), uiBox);
+
     // Scaled to zero, as the game hides a painting area: never hit.
     go->transform().SetLocalScale({0, 0, 0});
     EXPECT_FALSE(Physics2D::OverlapPoint({10, 0}));
