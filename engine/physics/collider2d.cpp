@@ -82,6 +82,7 @@ Bounds Collider2D::bounds() const {
 
 bool Collider2D::OverlapPoint(Vec2 point) const {
     if (IsDestroyed() || !m_world) return false;  // only live colliders are in a world
+    // Brings the world's cached shape of this collider up to date; the collider itself is unchanged.
     m_world->SyncOne(const_cast<Collider2D&>(*this));
     return m_shape.Contains(point);
 }

@@ -89,6 +89,12 @@ std::vector<Ref<Collider2D>> ToRefs(const std::vector<Collider2D*>& list) {
     return std::vector<Ref<Collider2D>>(list.begin(), list.end());
 }
 
+// A depth range given backwards is taken the right way round.
+QueryFilter Ordered(QueryFilter f) {
+    if (f.minDepth > f.maxDepth) std::swap(f.minDepth, f.maxDepth);
+    return f;
+}
+
 }  // namespace
 
 PhysicsWorld2D::PhysicsWorld2D() = default;
@@ -169,29 +175,23 @@ void PhysicsWorld2D::ForEachCandidate(const b2AABB& box, Fn&& fn) {
     m_tree.Query(&visitor, box);
 }
 
-static QueryFilter Ordered(QueryFilter f) {
-    if (f.minDepth > f.maxDepth) std::swap(f.minDepth, f.maxDepth);
-    return f;
-}
-
-std::vector<Ref<Collider2D>> PhysicsWorld2D::OverlapPoint(Vec2 point, const QueryFilter& filter) {
+void PhysicsWorld2D::CollectAtPoint(Vec2 point, const QueryFilter& filter) {
     Sync();
     QueryFilter f = Ordered(filter);
     m_scratch.clear();
     ForEachCandidate(PointBox(point), [&](Collider2D* c) {
         if (Hittable(*c, f) && c->m_shape.Contains(point)) m_scratch.push_back(c);
     });
+}
+
+std::vector<Ref<Collider2D>> PhysicsWorld2D::OverlapPoint(Vec2 point, const QueryFilter& filter) {
+    CollectAtPoint(point, filter);
     SortInHierarchyOrder(m_scratch);
     return ToRefs(m_scratch);
 }
 
 Ref<Collider2D> PhysicsWorld2D::FirstAtPoint(Vec2 point, const QueryFilter& filter) {
-    Sync();
-    QueryFilter f = Ordered(filter);
-    m_scratch.clear();
-    ForEachCandidate(PointBox(point), [&](Collider2D* c) {
-        if (Hittable(*c, f) && c->m_shape.Contains(point)) m_scratch.push_back(c);
-    });
+    CollectAtPoint(point, filter);
     if (m_scratch.empty()) return {};
     if (m_scratch.size() == 1) return Ref<Collider2D>(m_scratch.front());
     HierarchyOrder order;

@@ -91,6 +91,8 @@ private:
     static PairKey KeyOf(ObjectId a, ObjectId b);  // the same for either order
 
     bool Hittable(const Collider2D& c, const QueryFilter& filter) const;
+    // Fills the scratch list with the hittable colliders containing the point, unordered.
+    void CollectAtPoint(Vec2 point, const QueryFilter& filter);
     template <class Fn>
     void ForEachCandidate(const b2AABB& box, Fn&& fn);
     std::vector<Pair> FindTriggerPairs();
