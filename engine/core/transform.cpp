@@ -14,6 +14,7 @@ void Transform::MarkDirty() {
     if (m_worldDirty) return;  // descendants of a dirty node are dirty already
     m_worldDirty = true;
     ++m_version;
+    ++s_anyVersion;
     for (Transform* c : m_children) c->MarkDirty();
 }
 

@@ -16,7 +16,7 @@ enum class Space { World, Self };
 
 class Transform : public Component {
 public:
-    Transform() = default;
+    Transform() { ++s_anyVersion; }  // a new pose (also one replacing an object's transform)
 
     // Local pose, relative to the parent.
     Vec3 localPosition() const { return m_localPosition; }
@@ -76,6 +76,9 @@ public:
 
     // Increases whenever this transform's world pose may have changed.
     uint64_t version() const;
+    // Increases whenever any transform's world pose may have changed, so that caches of world
+    // poses (the physics broad phase) can tell in one read that nothing moved.
+    static uint64_t anyVersion() { return s_anyVersion; }
 
 protected:
     void MarkDirty();
@@ -98,6 +101,7 @@ private:
     mutable Mat4 m_world;
     mutable bool m_worldDirty = true;
     mutable uint64_t m_version = 1;
+    static inline uint64_t s_anyVersion = 1;
 };
 
 class RectTransform : public Transform {
