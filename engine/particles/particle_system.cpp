@@ -17,7 +17,14 @@ namespace {
 // that starts there however the frame times were rounded.
 constexpr double kTimeEpsilon = 1e-5;
 constexpr double kMinDuration = 0.05;
+// Bounds that keep one frame finite whatever the settings say.
+constexpr double kMaxStepSeconds = 60;
+constexpr int kHardMaxParticles = 100000;
 constexpr float kGravity = 9.81f;
+
+double CycleDuration(const ParticleMainModule& m) {
+    return m.duration >= kMinDuration ? static_cast<double>(m.duration) : kMinDuration;  // also for NaN
+}
 
 // Where and which way one particle leaves the shape, in the shape's local space.
 struct ShapeSample {
@@ -237,6 +244,7 @@ void ParticleSystem::Clear(bool withChildren) {
 void ParticleSystem::Emit(int count) {
     if (count <= 0) return;
     SimFrame frame = MakeFrame();
+    count = std::min(count, RoomLeft());
     for (int i = 0; i < count; ++i) EmitOne(frame, 0);
     // Emitted particles live out their lives even when the system was not playing.
     if (m_state == State::Stopped && !m_particles.empty()) {
@@ -276,6 +284,7 @@ void ParticleSystem::Step(float dt) {
     if (m_state != State::Playing) return;
     double sdt = static_cast<double>(dt) * m_main.simulationSpeed;
     if (!(sdt > 0)) return;
+    sdt = std::min(sdt, kMaxStepSeconds);
     SimFrame frame = MakeFrame();
     AgeParticles(frame, static_cast<float>(sdt));
     if (m_emitting) StepEmission(frame, sdt);
@@ -303,7 +312,7 @@ void ParticleSystem::AgeParticles(const SimFrame& frame, float dt) {
 // Runs the emission cycle through one step: the start delay, then windows of cycle time, each
 // loop of a looping system starting its bursts and rate anew.
 void ParticleSystem::StepEmission(const SimFrame& frame, double dt) {
-    const double duration = std::max<double>(m_main.duration, kMinDuration);
+    const double duration = CycleDuration(m_main);
     double remaining = dt;
     double offset = 0;  // seconds of this step before the current window
     while (true) {
@@ -336,36 +345,42 @@ void ParticleSystem::StepEmission(const SimFrame& frame, double dt) {
 // each particle is aged by the rest of the step.
 void ParticleSystem::EmitWindow(const SimFrame& frame, double from, double to, double offset, double dt) {
     if (!m_emission.enabled) return;
-    const double duration = std::max<double>(m_main.duration, kMinDuration);
+    const double duration = CycleDuration(m_main);
     auto ageAt = [&](double t) { return static_cast<float>(std::clamp(dt - offset - (t - from), 0.0, dt)); };
     auto inWindow = [&](double t) { return t >= from - kTimeEpsilon && t < to - kTimeEpsilon; };
 
     for (const ParticleBurst& burst : m_emission.bursts) {
-        double interval = std::max<double>(burst.interval, 1e-3);
-        double first = std::ceil((from - kTimeEpsilon - burst.time) / interval);
-        for (int n = std::max(0, static_cast<int>(first));; ++n) {
-            if (burst.cycles > 0 && n >= burst.cycles) break;
+        if (!std::isfinite(burst.time)) continue;
+        double interval = burst.interval >= 1e-3f ? burst.interval : 1e-3;
+        double n = std::max(0.0, std::ceil((from - kTimeEpsilon - burst.time) / interval));
+        for (; burst.cycles <= 0 || n < burst.cycles; n += 1) {
             double t = burst.time + n * interval;
             if (t >= to - kTimeEpsilon || t >= duration) break;
             if (!inWindow(t)) continue;
-            int count = static_cast<int>(std::lround(burst.count.Evaluate(m_random.Value())));
-            for (int i = 0; i < count && particleCount() < m_main.maxParticles; ++i) EmitOne(frame, ageAt(t));
+            float count = burst.count.Evaluate(m_random.Value());
+            int made = count > 0 ? static_cast<int>(std::lround(std::min<float>(count, RoomLeft()))) : 0;
+            for (int i = 0; i < made; ++i) EmitOne(frame, ageAt(t));
         }
     }
 
-    double rate = std::max(0.0f, m_emission.rateOverTime.Evaluate(m_random.Value()));
-    if (rate <= 0) return;
+    double rate = m_emission.rateOverTime.Evaluate(m_random.Value());
+    if (!(rate > 0) || !std::isfinite(rate)) return;
     // Particle k (an integer) is due when the phase reaches k.
     double lo = m_ratePhase - rate * kTimeEpsilon;
     double hi = m_ratePhase + rate * (to - from - kTimeEpsilon);
-    for (double k = std::ceil(lo); k < hi && particleCount() < m_main.maxParticles; k += 1)
+    int tries = RoomLeft();  // particles dead at birth use up a try too, so this ends
+    for (double k = std::ceil(lo); k < hi && tries > 0; k += 1, --tries)
         EmitOne(frame, ageAt(from + (k - m_ratePhase) / rate));
     m_ratePhase += rate * (to - from);
     m_ratePhase -= std::floor(m_ratePhase);
 }
 
+int ParticleSystem::MaxParticles() const { return std::clamp(m_main.maxParticles, 0, kHardMaxParticles); }
+
+int ParticleSystem::RoomLeft() const { return std::max(0, MaxParticles() - particleCount()); }
+
 void ParticleSystem::EmitOne(const SimFrame& frame, float age) {
-    if (particleCount() >= m_main.maxParticles) return;
+    if (particleCount() >= MaxParticles()) return;
     float u = m_random.Value(), v = m_random.Value(), w = m_random.Value();
     Particle p;
     p.lifetime = m_main.startLifetime.Evaluate(m_random.Value());
@@ -374,7 +389,7 @@ void ParticleSystem::EmitOne(const SimFrame& frame, float age) {
     p.rotation = m_main.startRotation.Evaluate(m_random.Value());
     p.startColor = m_main.startColor.Evaluate(m_random.Value());
     p.random = m_random.Value();
-    if (age >= p.lifetime - kTimeEpsilon) return;  // dead at birth
+    if (!(age < p.lifetime - kTimeEpsilon)) return;  // dead at birth (or no usable lifetime)
 
     ShapeSample s = SampleShape(m_shape, u, v, w);
     p.position = frame.emitToSim.MultiplyPoint(s.position * frame.shapeScale);

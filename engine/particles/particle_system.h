@@ -63,7 +63,7 @@ struct ParticleMainModule {
     float simulationSpeed = 1;
     ParticleSystemScalingMode scalingMode = ParticleSystemScalingMode::Local;
     bool playOnAwake = true;
-    int maxParticles = 1000;
+    int maxParticles = 1000;  // at most 100000
 
     static void Bind(RecordBinder<ParticleMainModule>& b);
     bool operator==(const ParticleMainModule&) const = default;
@@ -211,6 +211,8 @@ private:
     void EmitOne(const SimFrame& frame, float age);
     void AgeParticles(const SimFrame& frame, float dt);
     void AdvanceParticle(const SimFrame& frame, Particle& p, float dt) const;
+    int MaxParticles() const;
+    int RoomLeft() const;
     void StartEmitting();
     void SeedForPlay();
     void Register();

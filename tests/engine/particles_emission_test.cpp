@@ -1,3 +1,6 @@
+#include <functional>
+#include <limits>
+
 #include "particles_fixture.h"
 
 namespace {
@@ -176,6 +179,45 @@ TEST_F(ParticlesTest, TimeScaleZeroHoldsParticlesWhereTheyAre) {
     E().time().timeScale = 1;
     E().Step();
     EXPECT_EQ(ps->particleCount(), static_cast<int>(before.size()) + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Settings no designer means, set at run time or read from a damaged file: every frame still ends
+// and the count stays within bounds.
+TEST_F(ParticlesTest, UnusableSettingsKeepFramesFinite) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        std::function<void(ParticleSystem&)> set;
+        int maxCount;
+    };
+    const Case cases[] = {
+        {"no duration", [&](ParticleSystem& ps) { ps.main().duration = nan; ps.emission().rateOverTime = 10; }, 10},
+        {"dead at birth, fast", [](ParticleSystem& ps) {
+             ps.main().startLifetime = 0;
+             ps.main().simulationSpeed = 1e9f;
+             ps.emission().rateOverTime = 1e9f;
+         }, 0},
+        {"endless rate", [&](ParticleSystem& ps) { ps.emission().rateOverTime = inf; }, 1000},
+        {"huge pool", [](ParticleSystem& ps) {
+             ps.main().maxParticles = 2000000000;
+             ps.emission().rateOverTime = 1e9f;
+         }, 100000},
+        {"no lifetime", [&](ParticleSystem& ps) { ps.main().startLifetime = nan; ps.emission().rateOverTime = 10; }, 0},
+        {"burst without a time", [&](ParticleSystem& ps) { AddBurst(ps, nan, 5); AddBurst(ps, 0, nan); }, 0},
+    };
+    for (const Case& c : cases) {
+        auto ps = MakeSystem();
+        c.set(*ps);
+        ps->Play();
+        E().StepFrames(5);
+        EXPECT_LE(ps->particleCount(), c.maxCount) << c.what;
+        Destroy(&ps->gameObject());
+    }
 }
 
 }  // namespace
