@@ -65,6 +65,13 @@ ShapeSample SampleShape(const ParticleShapeModule& s, float u, float v, float w)
 
 Vec3 AbsVec(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
+// A world vector in the frame of a rotation and scale; an axis scaled to nothing gets nothing.
+Vec3 LocalVector(Vec3 world, Quat rotation, Vec3 scale) {
+    Vec3 v = rotation.Inverse() * world;
+    auto divide = [](float x, float s) { return std::fabs(s) > 1e-12f ? x / s : 0.0f; };
+    return {divide(v.x, scale.x), divide(v.y, scale.y), divide(v.z, scale.z)};
+}
+
 }  // namespace
 
 // What a frame of simulation needs of the transform, computed once.
@@ -276,7 +283,7 @@ ParticleSystem::SimFrame ParticleSystem::MakeFrame() const {
     f.emitToSim = world ? toWorld : Mat4::Identity();
     f.shapeScale = m_main.scalingMode == ParticleSystemScalingMode::Shape ? transform().lossyScale() : Vec3::One();
     Vec3 g{0, -kGravity * m_main.gravityModifier, 0};
-    f.gravity = world ? g : toWorld.Inverse().MultiplyVector(g);
+    f.gravity = world ? g : LocalVector(g, transform().rotation(), SimulationScale());
     return f;
 }
 

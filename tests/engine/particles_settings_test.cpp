@@ -111,18 +111,32 @@ TEST_F(ParticlesTest, WorldParticlesStayAndLocalParticlesFollowAMovingEmitter) {
 }
 
 TEST_F(ParticlesTest, GravityPullsDownInWorldSpaceWhateverTheEmitterPose) {
+    struct Case {
+        Vec3 parentRotation;
+        Vec3 parentScale;
+        ParticleSystemSimulationSpace space;
+    };
+    const Case cases[] = {{{0, 0, 90}, {1, 1, 1}, ParticleSystemSimulationSpace::Local},
+                          {{0, 0, 30}, {0.01f, 0.01f, 0.01f}, ParticleSystemSimulationSpace::Local},
+                          {{0, 0, 30}, {0.01f, 0.01f, 0.01f}, ParticleSystemSimulationSpace::World}};
     E();
-    auto parent = GameObject::Create("turned");
-    parent->transform().SetEulerAngles({0, 0, 90});
-    auto ps = MakeSystem("fx", &parent->transform());
-    ps->main().gravityModifier = 1;
-    ps->main().startLifetime = 10;
-    AddBurst(*ps, 0, 1);
-    ps->Play();
-    E().StepFrames(60);
-    Vec3 p = Draw(*ps)[0].position;
-    EXPECT_NEAR(p.x, 0, 1e-3f);
-    EXPECT_NEAR(p.y, -9.81f * 0.5f, 0.1f);  // stepped: within a frame's worth of the exact fall
+    for (const Case& c : cases) {
+        auto parent = GameObject::Create("posed");
+        parent->transform().SetEulerAngles(c.parentRotation);
+        parent->transform().SetLocalScale(c.parentScale);
+        auto ps = MakeSystem("fx", &parent->transform());
+        ps->main().scalingMode = ParticleSystemScalingMode::Hierarchy;
+        ps->main().simulationSpace = c.space;
+        ps->main().gravityModifier = 1;
+        ps->main().startLifetime = 10;
+        AddBurst(*ps, 0, 1);
+        ps->Play();
+        E().StepFrames(60);
+        Vec3 p = Draw(*ps)[0].position;
+        EXPECT_NEAR(p.x, 0, 1e-3f);
+        EXPECT_NEAR(p.y, -9.81f * 0.5f, 0.1f);  // stepped: within a frame's worth of the exact fall
+        Destroy(parent);
+    }
 }
 
 TEST_F(ParticlesTest, ScalingModeDecidesWhatTheParentScaleReaches) {
