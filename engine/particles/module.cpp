@@ -1,9 +1,21 @@
 #include "engine/particles/module.h"
 
+#include <memory>
+
+#include "engine/core/bind.h"
+#include "engine/core/engine.h"
+#include "engine/particles/particle_renderer.h"
+#include "engine/particles/particle_simulation.h"
+#include "engine/particles/particle_system.h"
+
 namespace engine {
 
-void RegisterParticlesTypes() {}
+void RegisterParticlesTypes() {
+    Registry& r = Registry::Get();
+    r.Register<ParticleSystem, Component>();
+    r.Register<ParticleSystemRenderer, Component>();
+}
 
-void InstallParticlesSystems(Engine&) {}
+void InstallParticlesSystems(Engine& engine) { engine.AddSystem(std::make_unique<ParticleSimulationSystem>()); }
 
 }  // namespace engine
