@@ -35,7 +35,8 @@ TweenCore* Tween::Core() const {
     if (m_id == 0) return nullptr;
     TweenSystem* s = TweenSystem::Current();
     TweenCore* c = s ? s->Resolve(m_id, m_slot) : nullptr;
-    return c && !c->IsGone() ? c : nullptr;
+    // A tween whose target is gone reads as gone at once; the system drops it on its next update.
+    return c && !c->IsGone() && c->Root().TargetsAlive() ? c : nullptr;
 }
 
 Tween Tween::SetDelay(float seconds) const {

@@ -77,7 +77,7 @@ void TweenCore::Seek(double t) {
         started = true;
         Capture();
         if (forward) {
-            Fire(onStart, "a tween's OnStart");
+            Fire(onStart, "tween OnStart");
             if (interrupted()) return;
         }
     }
@@ -104,7 +104,7 @@ void TweenCore::Seek(double t) {
         if (targetLoop - loop > kMaxLoopsPerStep) loop = targetLoop - 1;
         while (loop < targetLoop) {
             RenderLoop(loop, duration);
-            Fire(onStepComplete, "a tween's OnStepComplete");
+            Fire(onStepComplete, "tween OnStepComplete");
             if (interrupted()) return;
             ++loop;
             if (loopType == LoopType::Restart) OnLoopRestart();
@@ -115,13 +115,13 @@ void TweenCore::Seek(double t) {
     }
     RenderLoop(loop, pos);
     if (interrupted()) return;
-    Fire(onUpdate, "a tween's OnUpdate");
+    Fire(onUpdate, "tween OnUpdate");
     if (interrupted()) return;
     if (forward && atEnd && !complete) {
         complete = true;
-        Fire(onStepComplete, "a tween's OnStepComplete");
+        Fire(onStepComplete, "tween OnStepComplete");
         if (interrupted()) return;
-        Fire(onComplete, "a tween's OnComplete");
+        Fire(onComplete, "tween OnComplete");
     }
 }
 
@@ -314,7 +314,7 @@ void SequenceCore::Forward(double pos) {
             double local = std::min(pos - item.at, c.FullDuration());
             if (c.time < local || !c.started) c.Seek(local);
         } else if (item.at > from) {
-            Fire(item.callback, "a sequence's callback");
+            Fire(item.callback, "sequence callback");
         }
         if (IsGone() || m_stamp != stamp) return;  // a callback moved the sequence itself
     }
@@ -388,13 +388,13 @@ void TweenSystem::Advance(TweenCore& core, double dt) {
     try {
         core.Seek(core.time + dt);
     } catch (const std::exception& e) {
-        LogTweenException(core, "a tween", e.what());
+        LogTweenException(core, "tween update", e.what());
         core.killed = true;
         return;
     }
     if (core.complete && core.autoKill && !core.killed) {
         core.killed = true;
-        core.Fire(core.onKill, "a tween's OnKill");
+        core.Fire(core.onKill, "tween OnKill");
     }
 }
 
@@ -411,12 +411,12 @@ void TweenSystem::Kill(TweenCore& core, bool complete) {
         try {
             root.CompleteNow();
         } catch (const std::exception& e) {
-            LogTweenException(root, "a tween", e.what());
+            LogTweenException(root, "tween completion", e.what());
         }
         if (root.killed) return;  // its callbacks killed it
     }
     root.killed = true;
-    root.Fire(root.onKill, "a tween's OnKill");
+    root.Fire(root.onKill, "tween OnKill");
 }
 
 int TweenSystem::KillTarget(ObjectId target, bool complete) {
