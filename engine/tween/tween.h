@@ -8,11 +8,21 @@
 //   tween::Kill(transform());          // stops every tween of that target, without completing it
 //
 // Tweens run in the engine's update phase (after routines, before LateUpdate) on game time, so a
-// time scale of 0 holds them. Each tween is bound to a target (the component or object it moves)
-// through a weak handle and dies silently, without callbacks, once the target is destroyed.
+// time scale of 0 holds them. A tween made before that phase moves in the same frame: a 0.5 s tween
+// made between frames ends in the 30th frame of 1/60 s after it. Each tween is bound to a target
+// (the component or object it moves, exactly: a transform's tweens belong to the transform, not to
+// its game object) through a weak handle and dies silently, without callbacks, once the target is
+// destroyed.
 // The start value is read when the tween starts (after its delay). A tween with no ease set uses
 // the default ease, out-quad. Handles are small weak values: once the tween is gone (completed,
 // killed or dead with its target) every call on it does nothing and IsActive() reads false.
+//
+// Other modules wrap the generic form in one line, keeping the component as the target:
+//   Tween Fade(Image& image, float alpha, float duration) {
+//       Ref<Image> r(image);
+//       return tween::ToAlpha(&image, [r] { return r->color(); }, [r](Color c) { r->SetColor(c); },
+//                             alpha, duration);
+//   }
 //
 // Sequences hold tweens and callbacks on a time line. A tween put in a sequence is driven by it
 // and not controlled on its own any more. Kill(target) stops, as a whole, every sequence that

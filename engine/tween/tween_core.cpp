@@ -449,17 +449,17 @@ size_t TweenSystem::ActiveCount() const {
 }
 
 void TweenSystem::Compact() {
+    // First drop the entries, then free: a sequence frees its tweens, which may still be listed
+    // here when they joined it this frame.
+    std::vector<TweenCore*> dead;
     size_t w = 0;
-    for (size_t i = 0; i < m_running.size(); ++i) {
-        TweenCore* c = m_running[i];
+    for (TweenCore* c : m_running) {
         if (c->parent) continue;  // now driven by its sequence
-        if (c->killed) {
-            Release(*c);
-            continue;
-        }
-        m_running[w++] = c;
+        if (c->killed) dead.push_back(c);
+        else m_running[w++] = c;
     }
     m_running.resize(w);
+    for (TweenCore* c : dead) Release(*c);
 }
 
 void TweenSystem::Release(TweenCore& core) {

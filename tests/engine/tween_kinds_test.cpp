@@ -2,6 +2,7 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/data/codec.h"
 #include "tween_fixture.h"
 
 namespace {
@@ -35,6 +36,18 @@ TEST(TweenEase, KnownValuesAndPinnedEnds) {
     }
     // Back overshoots past the end on the way.
     EXPECT_GT(Evaluate(Ease::OutBack, 0.7f), 1.0f);
+}
+
+TEST(TweenEase, DesignerDataNamesEases) {
+    DataReader reader("test.json");
+    Ease e = Ease::Unset;
+    FieldCodec<Ease>::Read(Json("InOutSine"), e, reader);
+    EXPECT_EQ(e, Ease::InOutSine);
+    FieldCodec<Ease>::Read(Json("OutBounce"), e, reader);
+    EXPECT_EQ(e, Ease::OutBounce);
+    EXPECT_EQ(reader.errors(), 0);
+    FieldCodec<Ease>::Read(Json("Wobbly"), e, reader);
+    EXPECT_EQ(reader.errors(), 1);
 }
 
 TEST_F(TweenTest, EaseShapesTheValueAtEveryFrame) {
