@@ -40,14 +40,14 @@ Interpolation ReadInterpolation(const Reader& r, const Json& obj, Interpolation 
     if (s == "linear") return Interpolation::Linear;
     if (s == "constant") return Interpolation::Constant;
     if (s == "smooth") return Interpolation::Smooth;
-    r.Fail("\"interpolation\" is linear, constant or smooth, found '" + s + "'");
+    r.Fail("\"interpolation\" must be linear, constant or smooth, found '" + s + "'");
 }
 
 Keyframe ReadKey(const Reader& r, const Json& k, float frameRate, Interpolation fallback) {
     Keyframe key;
     key.interpolation = fallback;
     if (k.is_array()) {
-        if (k.size() != 2 && k.size() != 4) r.Fail("a compact key is [time, value] or [time, value, in, out]");
+        if (k.size() != 2 && k.size() != 4) r.Fail("a compact key must be [time, value] or [time, value, in, out]");
         key.time = r.NumberValue(k[0], "a key time");
         key.value = r.NumberValue(k[1], "a key value");
         if (k.size() == 4) {
@@ -71,16 +71,16 @@ ClipCurve ReadCurve(Reader& r, const Json& c, float frameRate) {
     ClipCurve out;
     out.binding.path = r.Text(c, "path");
     out.binding.property = r.RequiredText(c, "property");
-    if (out.binding.property.empty()) r.Fail("\"property\" is empty");
+    if (out.binding.property.empty()) r.Fail("\"property\" must not be empty");
     bool active = out.binding.property == "active" || out.binding.property == "m_IsActive";
     out.binding.component = r.Text(c, "component", active ? "GameObject" : "Transform");
     Interpolation fallback = ReadInterpolation(r, c, Interpolation::Linear);
     const Json& keys = r.List(c, "keys", true);
-    if (keys.empty()) r.Fail("a curve has at least one key");
+    if (keys.empty()) r.Fail("a curve needs at least one key");
     for (size_t i = 0; i < keys.size(); ++i) {
         Reader::Scope s(r, Reader::Index("keys", i));
         out.curve.keys.push_back(ReadKey(r, keys[i], frameRate, fallback));
-        if (out.curve.keys.back().time < 0) r.Fail("a key time is not negative");
+        if (out.curve.keys.back().time < 0) r.Fail("a key time must not be negative");
     }
     std::stable_sort(out.curve.keys.begin(), out.curve.keys.end(),
                      [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
@@ -91,9 +91,9 @@ AnimationEvent ReadEvent(const Reader& r, const Json& e, float frameRate) {
     r.ExpectObject(e, "an event");
     AnimationEvent ev;
     ev.time = e.contains("frame") ? r.RequiredNumber(e, "frame") / frameRate : r.RequiredNumber(e, "time");
-    if (ev.time < 0) r.Fail("an event time is not negative");
+    if (ev.time < 0) r.Fail("an event time must not be negative");
     ev.functionName = r.RequiredText(e, "function");
-    if (ev.functionName.empty()) r.Fail("\"function\" is empty");
+    if (ev.functionName.empty()) r.Fail("\"function\" must not be empty");
     ev.stringParameter = r.Text(e, "string");
     ev.intParameter = r.Integer(e, "int", 0);
     ev.floatParameter = r.Number(e, "float", 0);
@@ -106,7 +106,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& text, 
     auto clip = std::make_shared<AnimationClip>();
     bool ok = animfmt::ReadDocument(text, file, [&](Reader& r, const Json& doc) {
         clip->frameRate = r.Number(doc, "frameRate", 60);
-        if (clip->frameRate <= 0) r.Fail("\"frameRate\" is above 0");
+        if (clip->frameRate <= 0) r.Fail("\"frameRate\" must be above 0");
         clip->loop = r.Flag(doc, "loop", false);
         float last = 0;
         const Json& curves = r.List(doc, "curves");
@@ -124,7 +124,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& text, 
         std::stable_sort(clip->events.begin(), clip->events.end(),
                          [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
         clip->length = r.Number(doc, "length", last);
-        if (clip->length < 0) r.Fail("\"length\" is not negative");
+        if (clip->length < 0) r.Fail("\"length\" must not be negative");
     });
     return ok ? clip : nullptr;
 }

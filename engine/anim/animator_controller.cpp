@@ -40,7 +40,7 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const std::stri
             r.ExpectObject(j, "a state");
             AnimatorState st;
             st.name = r.RequiredText(j, "name");
-            if (st.name.empty()) r.Fail("\"name\" is empty");
+            if (st.name.empty()) r.Fail("\"name\" must not be empty");
             if (controller->FindState(st.name) >= 0) r.Fail("the state '" + st.name + "' is named twice");
             st.nameHash = StateNameHash(st.name);
             st.speed = r.Number(j, "speed", 1);

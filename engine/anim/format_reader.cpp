@@ -23,7 +23,7 @@ std::string Reader::Where() const {
 void Reader::Fail(std::string_view message) const { throw FormatError(Where() + ": " + std::string(message)); }
 
 void Reader::ExpectObject(const Json& j, std::string_view what) const {
-    if (!j.is_object()) Fail(std::string(what) + " is a record { ... }, found " + j.type_name());
+    if (!j.is_object()) Fail(std::string(what) + " must be a record { ... }, found " + j.type_name());
 }
 
 const Json& Reader::List(const Json& obj, const char* key, bool required) const {
@@ -33,19 +33,19 @@ const Json& Reader::List(const Json& obj, const char* key, bool required) const 
         if (required) Fail(std::string("\"") + key + "\" is missing");
         return kEmpty;
     }
-    if (!it->is_array()) Fail(std::string("\"") + key + "\" is a list [ ... ], found " + it->type_name());
+    if (!it->is_array()) Fail(std::string("\"") + key + "\" must be a list [ ... ], found " + it->type_name());
     return *it;
 }
 
 const Json* Reader::Table(const Json& obj, const char* key) const {
     auto it = obj.find(key);
     if (it == obj.end() || it->is_null()) return nullptr;
-    if (!it->is_object()) Fail(std::string("\"") + key + "\" is a record { ... }, found " + it->type_name());
+    if (!it->is_object()) Fail(std::string("\"") + key + "\" must be a record { ... }, found " + it->type_name());
     return &*it;
 }
 
 float Reader::NumberValue(const Json& v, std::string_view what) const {
-    if (!v.is_number()) Fail(std::string(what) + " is a number, found " + v.type_name());
+    if (!v.is_number()) Fail(std::string(what) + " must be a number, found " + v.type_name());
     double d = v.get<double>();
     if (!std::isfinite(d) || std::fabs(d) > 1e30) Fail(std::string(what) + " is out of range");
     return static_cast<float>(d);
@@ -66,7 +66,7 @@ float Reader::RequiredNumber(const Json& obj, const char* key) const {
 int Reader::Integer(const Json& obj, const char* key, int fallback) const {
     auto it = obj.find(key);
     if (it == obj.end() || it->is_null()) return fallback;
-    if (!it->is_number_integer()) Fail(std::string("\"") + key + "\" is a whole number, found " + it->dump());
+    if (!it->is_number_integer()) Fail(std::string("\"") + key + "\" must be a whole number, found " + it->dump());
     long long v = it->get<long long>();
     if (v < -2147483647LL || v > 2147483647LL) Fail(std::string("\"") + key + "\" is out of range");
     return static_cast<int>(v);
@@ -75,21 +75,21 @@ int Reader::Integer(const Json& obj, const char* key, int fallback) const {
 bool Reader::Flag(const Json& obj, const char* key, bool fallback) const {
     auto it = obj.find(key);
     if (it == obj.end() || it->is_null()) return fallback;
-    if (!it->is_boolean()) Fail(std::string("\"") + key + "\" is true or false, found " + it->type_name());
+    if (!it->is_boolean()) Fail(std::string("\"") + key + "\" must be true or false, found " + it->type_name());
     return it->get<bool>();
 }
 
 std::string Reader::Text(const Json& obj, const char* key, std::string fallback) const {
     auto it = obj.find(key);
     if (it == obj.end() || it->is_null()) return fallback;
-    if (!it->is_string()) Fail(std::string("\"") + key + "\" is a text, found " + it->type_name());
+    if (!it->is_string()) Fail(std::string("\"") + key + "\" must be a text, found " + it->type_name());
     return it->get<std::string>();
 }
 
 std::string Reader::RequiredText(const Json& obj, const char* key) const {
     auto it = obj.find(key);
     if (it == obj.end()) Fail(std::string("\"") + key + "\" is missing");
-    if (!it->is_string()) Fail(std::string("\"") + key + "\" is a text, found " + it->type_name());
+    if (!it->is_string()) Fail(std::string("\"") + key + "\" must be a text, found " + it->type_name());
     return it->get<std::string>();
 }
 
@@ -105,9 +105,9 @@ Color Reader::ColorValue(const Json& v) const {
                         (x & 0xff) / 255.0f};
             }
         }
-        Fail("a colour is \"#RRGGBB\" or \"#RRGGBBAA\", found '" + s + "'");
+        Fail("a colour must be \"#RRGGBB\" or \"#RRGGBBAA\", found '" + s + "'");
     }
-    if (!v.is_array() || (v.size() != 3 && v.size() != 4)) Fail("a colour is [r, g, b, a] or \"#RRGGBBAA\"");
+    if (!v.is_array() || (v.size() != 3 && v.size() != 4)) Fail("a colour must be [r, g, b, a] or \"#RRGGBBAA\"");
     float c[4] = {1, 1, 1, 1};
     for (size_t i = 0; i < v.size(); ++i) c[i] = NumberValue(v[i], "a colour channel");
     return {c[0], c[1], c[2], c[3]};

@@ -71,7 +71,7 @@ using animfmt::Reader;
 
 void ReadBones(Reader& r, const Json& doc, SkeletonData& data) {
     const Json& list = r.List(doc, "bones", true);
-    if (list.empty()) r.Fail("a skeleton has at least one bone");
+    if (list.empty()) r.Fail("a skeleton needs at least one bone");
     for (size_t i = 0; i < list.size(); ++i) {
         Reader::Scope s(r, Reader::Index("bones", i));
         const Json& j = list[i];
@@ -115,17 +115,17 @@ void ReadSlots(Reader& r, const Json& doc, SkeletonData& data) {
 RegionAttachment ReadAttachment(Reader& r, const Json& j) {
     RegionAttachment a;
     a.name = r.RequiredText(j, "name");
-    if (a.name.empty()) r.Fail("\"name\" is empty");
+    if (a.name.empty()) r.Fail("\"name\" must not be empty");
     a.texture = r.Text(j, "texture", a.name);
     if (j.contains("region")) {
         const Json& reg = j["region"];
-        if (!reg.is_array() || reg.size() != 4) r.Fail("\"region\" is [x, y, width, height]");
+        if (!reg.is_array() || reg.size() != 4) r.Fail("\"region\" must be [x, y, width, height]");
         a.region = Rect(r.NumberValue(reg[0], "region x"), r.NumberValue(reg[1], "region y"),
                         r.NumberValue(reg[2], "region width"), r.NumberValue(reg[3], "region height"));
         a.hasRegion = true;
     }
     if (!a.hasRegion && (!j.contains("width") || !j.contains("height")))
-        r.Fail("an attachment without a region gives \"width\" and \"height\"");
+        r.Fail("an attachment without a region must give \"width\" and \"height\"");
     a.width = r.Number(j, "width", a.region.width);
     a.height = r.Number(j, "height", a.region.height);
     a.x = r.Number(j, "x", 0);
@@ -180,7 +180,7 @@ SegmentCurve ReadSegmentCurve(const Reader& r, const Json& key) {
         c.cy2 = r.NumberValue((*it)[3], "cy2");
         return c;
     }
-    r.Fail("\"curve\" is \"linear\", \"stepped\" or [cx1, cy1, cx2, cy2]");
+    r.Fail("\"curve\" must be \"linear\", \"stepped\" or [cx1, cy1, cx2, cy2]");
 }
 
 template <class Key>
@@ -191,7 +191,7 @@ void SortKeys(std::vector<Key>& keys) {
 float ReadKeyTime(const Reader& r, const Json& key) {
     r.ExpectObject(key, "a key");
     float t = r.RequiredNumber(key, "time");
-    if (t < 0) r.Fail("a key time is not negative");
+    if (t < 0) r.Fail("a key time must not be negative");
     return t;
 }
 
@@ -208,8 +208,8 @@ void ReadBoneTimelines(Reader& r, const Json& bones, const SkeletonData& data, S
             if (kindName == "rotate") tl.kind = BoneTimeline::Kind::Rotate;
             else if (kindName == "translate") tl.kind = BoneTimeline::Kind::Translate;
             else if (kindName == "scale") tl.kind = BoneTimeline::Kind::Scale;
-            else r.Fail("a bone timeline is rotate, translate or scale");
-            if (!keys.is_array() || keys.empty()) r.Fail("a timeline is a list of at least one key");
+            else r.Fail("a bone timeline must be rotate, translate or scale");
+            if (!keys.is_array() || keys.empty()) r.Fail("a timeline must be a list of at least one key");
             float fallback = tl.kind == BoneTimeline::Kind::Scale ? 1.0f : 0.0f;
             for (size_t i = 0; i < keys.size(); ++i) {
                 Reader::Scope si(r, Reader::Index("", i));
@@ -239,8 +239,8 @@ void ReadSlotTimelines(Reader& r, const Json& slots, const SkeletonData& data, S
         r.ExpectObject(timelines, "a slot's timelines");
         for (const auto& [kindName, keys] : timelines.items()) {
             Reader::Scope sk(r, kindName);
-            if (kindName != "attachment" && kindName != "color") r.Fail("a slot timeline is attachment or color");
-            if (!keys.is_array() || keys.empty()) r.Fail("a timeline is a list of at least one key");
+            if (kindName != "attachment" && kindName != "color") r.Fail("a slot timeline must be attachment or color");
+            if (!keys.is_array() || keys.empty()) r.Fail("a timeline must be a list of at least one key");
             if (kindName == "attachment") {
                 AttachmentTimeline tl;
                 tl.slot = slot;
@@ -305,7 +305,7 @@ std::shared_ptr<SkeletonData> SkeletonData::FromJson(const std::string& text, co
     auto data = std::make_shared<SkeletonData>();
     bool ok = animfmt::ReadDocument(text, file, [&](Reader& r, const Json& doc) {
         data->scale = r.Number(doc, "scale", 0.01f);
-        if (!(data->scale > 0)) r.Fail("\"scale\" is above 0");
+        if (!(data->scale > 0)) r.Fail("\"scale\" must be above 0");
         ReadBones(r, doc, *data);
         ReadSlots(r, doc, *data);
         ReadSkins(r, doc, *data);
