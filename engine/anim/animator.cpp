@@ -83,6 +83,7 @@ void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
     m_clipCurves.clear();
     m_eulers.clear();
     ++m_playSerial;
+    ++m_bindingSerial;
     EnterDefaultState();
 }
 
@@ -226,7 +227,8 @@ float Animator::SampleTime(const Playing& p) const {
 }
 
 void Animator::Advance(float deltaTime) {
-    if (!m_controller) return;
+    std::shared_ptr<AnimatorController> hold = m_controller;  // a handler may replace it
+    if (!hold) return;
     if (m_current.state < 0) EnterDefaultState();
     const AnimatorState* current = StateAt(m_current.state);
     if (!current) return;
@@ -237,7 +239,9 @@ void Animator::Advance(float deltaTime) {
         if (const AnimatorState* prev = StateAt(m_previous.state)) m_previous.time += step * prev->speed;
         m_fadeElapsed += static_cast<float>(std::fabs(step));
     }
+    uint64_t bindings = m_bindingSerial;
     ApplyPose();
+    if (bindings != m_bindingSerial) return;
     if (m_fading && m_fadeElapsed >= m_fadeDuration) m_fading = false;
     if (m_current.time > from) {
         bool inclusive = m_current.fresh;
@@ -258,14 +262,21 @@ void Animator::ApplyPose() {
     }
     if (!current->clip) return;
     float t = SampleTime(m_current);
-    for (const BoundCurve& bc : CurvesOf(*current->clip)) Write(m_bindings[bc.binding], bc.curve->Evaluate(t));
+    Curves curves = CurvesOf(*current->clip);
+    uint64_t bindings = m_bindingSerial;
+    for (const BoundCurve& bc : *curves) {
+        Write(m_bindings[static_cast<size_t>(bc.binding)], bc.curve->Evaluate(t));
+        if (bindings != m_bindingSerial) return;
+    }
 }
 
 void Animator::ApplyBlend(const AnimationClip* from, float fromTime, const AnimationClip* to, float toTime,
                           float weight) {
     static const std::vector<BoundCurve> kNone;
-    const auto& fromCurves = from ? CurvesOf(*from) : kNone;
-    const auto& toCurves = to ? CurvesOf(*to) : kNone;
+    Curves fromHeld = from ? CurvesOf(*from) : nullptr;
+    Curves toHeld = to ? CurvesOf(*to) : nullptr;
+    const auto& fromCurves = fromHeld ? *fromHeld : kNone;
+    const auto& toCurves = toHeld ? *toHeld : kNone;
     size_t n = m_bindings.size();
     m_blendFrom.resize(n);
     m_blendTo.resize(n);
@@ -282,11 +293,19 @@ void Animator::ApplyBlend(const AnimationClip* from, float fromTime, const Anima
         m_blendMark[bc.binding] |= 2;
         m_blendTo[bc.binding] = bc.curve->Evaluate(toTime);
     }
-    for (int b : m_blendTouched) {
+    std::vector<float> values(m_blendTouched.size());
+    for (size_t i = 0; i < m_blendTouched.size(); ++i) {
+        auto b = static_cast<size_t>(m_blendTouched[i]);
         float a = (m_blendMark[b] & 1) ? m_blendFrom[b] : m_snapshot[b];
         float z = (m_blendMark[b] & 2) ? m_blendTo[b] : m_snapshot[b];
         m_blendMark[b] = 0;
-        Write(m_bindings[b], a + (z - a) * weight);
+        values[i] = a + (z - a) * weight;
+    }
+    std::vector<int> touched = m_blendTouched;
+    uint64_t bindings = m_bindingSerial;
+    for (size_t i = 0; i < touched.size(); ++i) {
+        Write(m_bindings[static_cast<size_t>(touched[i])], values[i]);
+        if (bindings != m_bindingSerial) return;
     }
 }
 
@@ -374,12 +393,12 @@ void Animator::Rebind() {
     m_eulers.clear();
 }
 
-const std::vector<Animator::BoundCurve>& Animator::CurvesOf(const AnimationClip& clip) {
+Animator::Curves Animator::CurvesOf(const AnimationClip& clip) {
     auto it = m_clipCurves.find(&clip);
     if (it != m_clipCurves.end()) return it->second;
-    std::vector<BoundCurve> out;
-    out.reserve(clip.curves.size());
-    for (const ClipCurve& c : clip.curves) out.push_back(BoundCurve{BindingIndex(c.binding), &c.curve});
+    auto out = std::make_shared<std::vector<BoundCurve>>();
+    out->reserve(clip.curves.size());
+    for (const ClipCurve& c : clip.curves) out->push_back(BoundCurve{BindingIndex(c.binding), &c.curve});
     return m_clipCurves.emplace(&clip, std::move(out)).first->second;
 }
 

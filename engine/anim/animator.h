@@ -125,7 +125,8 @@ private:
     float SampleTime(const Playing& p) const;
     void PlayByName(std::string stateName) { Play(stateName); }
 
-    const std::vector<BoundCurve>& CurvesOf(const AnimationClip& clip);
+    using Curves = std::shared_ptr<const std::vector<BoundCurve>>;
+    Curves CurvesOf(const AnimationClip& clip);
     int BindingIndex(const CurveBinding& b);
     void Resolve(Binding& b);
     void Unresolvable(Binding& b, const std::string& why);
@@ -150,7 +151,10 @@ private:
     std::vector<EulerCache> m_eulers;
     std::vector<const AnimationEvent*> m_eventScratch;
     std::unordered_map<std::string, int> m_bindingIndex;
-    std::unordered_map<const AnimationClip*, std::vector<BoundCurve>> m_clipCurves;
+    std::unordered_map<const AnimationClip*, Curves> m_clipCurves;
+    // Grows when the controller or the bindings are replaced: a hook run by a write (an object
+    // turned on or off) may do that, and the pose being written then stops.
+    uint64_t m_bindingSerial = 0;
     std::vector<float> m_snapshot;  // values at the start of the fade, by binding
     std::vector<float> m_blendFrom, m_blendTo;
     std::vector<uint32_t> m_blendMark;  // 1: from set, 2: to set

@@ -81,6 +81,12 @@ bool Skeleton::ShowAttachment(int slot, std::string_view attachmentName) {
     return true;
 }
 
+void Skeleton::ShowAttachment(int slot, const RegionAttachment* attachment) {
+    Slot& s = m_slots[static_cast<size_t>(slot)];
+    s.m_attachment = attachment;
+    s.m_attachmentName = attachment ? attachment->name : std::string();
+}
+
 bool Skeleton::SetAttachment(std::string_view slotName, std::string_view attachmentName) {
     int slot = m_data->FindSlot(slotName);
     if (slot < 0) {

@@ -94,6 +94,8 @@ public:
     bool SetAttachment(std::string_view slotName, std::string_view attachmentName);
     // The same by slot index, without logging; false when the attachment is unknown.
     bool ShowAttachment(int slot, std::string_view attachmentName);
+    // Shows exactly this attachment of the data's skins (none: nothing), as listed by Skin::ForSlot.
+    void ShowAttachment(int slot, const RegionAttachment* attachment);
 
     void SetToSetupPose();
     void SetBonesToSetupPose();

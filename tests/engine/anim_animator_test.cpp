@@ -39,6 +39,16 @@ public:
     }
 };
 
+// Replaces the controller of an animator from its OnEnable, which an animated "active" runs.
+class AnimSwapper : public engine::Component {
+public:
+    engine::Ref<engine::Animator> target;
+    std::shared_ptr<engine::AnimatorController> next;
+    void OnEnable() override {
+        if (target) target->SetController(next);
+    }
+};
+
 namespace {
 using namespace engine;
 using enginetest::EngineTest;
@@ -170,6 +180,25 @@ TEST_F(AnimatorTest, EventWithoutReceiverLogsAnErrorEachTimeItPasses) {
     E().StepFrames(60);
     EXPECT_EQ(log.Count(LogLevel::Error), 2) << log.Dump();
     EXPECT_TRUE(log.Contains(LogLevel::Error, "NobodyListens"));
+}
+
+TEST_F(AnimatorTest, HooksThatReplaceTheControllerMidPoseAreSafe) {
+    WriteResource("Anim/wake.anim.json", R"({ "length": 1, "curves": [
+        { "path": "child", "property": "active", "interpolation": "constant", "keys": [[0, 0], [0.5, 1]] },
+        { "property": "localPosition.x", "keys": [[0, 0], [1, 10]] } ],
+        "events": [ { "time": 0.5, "function": "OnNone" } ] })");
+    WriteResource("Anim/wake.controller.json", R"({ "states": [ { "name": "Wake", "clip": "Anim/wake" } ] })");
+    WriteResource("Anim/still.controller.json", R"({ "states": [ { "name": "Still" } ] })");
+    auto animator = MakeAnimated("Anim/wake");
+    auto child = GameObject::Create("child");
+    child->transform().SetParent(&go->transform(), false);
+    auto swapper = child->AddComponent<AnimSwapper>();
+    swapper->target = animator;
+    swapper->next = Resources::Load<AnimatorController>("Anim/still");
+    E().StepFrames(40);
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Still"));
+    EXPECT_TRUE(probe->calls.empty());  // the pose stopped with the swap: its event did not fire
 }
 
 class AnimatorStatesTest : public AnimatorTest {

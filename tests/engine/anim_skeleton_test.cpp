@@ -197,6 +197,11 @@ TEST_F(SkeletonTest, AttachmentsFollowCodeTimelinesAndSkins) {
     EXPECT_TRUE(Skel().SetSkin("winter"));
     EXPECT_EQ(anim->WorldQuads()[0].attachment->texture, "Hero/coat");
     EXPECT_EQ(Skel().GetAttachment(1, "open")->name, "open");  // falls back to the default skin
+    // Showing one of the default skin's pictures by its place in the list, whatever the skin.
+    auto defaults = Skel().data().defaultSkin()->ForSlot(0);
+    ASSERT_EQ(defaults.size(), 1u);
+    Skel().ShowAttachment(0, defaults[0]);
+    EXPECT_EQ(anim->WorldQuads()[0].attachment->texture, "body");
     EXPECT_FALSE(Skel().SetSkin("summer"));
 }
 
