@@ -119,11 +119,16 @@ float Animator::ClipLength(int state) const {
     return st && st->clip ? st->clip->length : 0.0f;
 }
 
+void Animator::NoState(const std::string& which, const char* what) const {
+    if (!m_controller) Log::Warning("Animator on '" + name() + "' has no controller: no state " + which + " to " + what);
+    else Log::Warning("Animator on '" + name() + "': no state " + which + " to " + what);
+}
+
 void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
     if (!CheckLayer(layer)) return;
     int index = m_controller ? m_controller->FindState(stateName) : -1;
     if (index < 0) {
-        Log::Warning("Animator on '" + name() + "': no state '" + std::string(stateName) + "' to play");
+        NoState("'" + std::string(stateName) + "'", "play");
         return;
     }
     PlayIndex(index, normalizedTime);
@@ -133,7 +138,7 @@ void Animator::Play(int stateNameHash, int layer, float normalizedTime) {
     if (!CheckLayer(layer)) return;
     int index = m_controller ? m_controller->FindState(stateNameHash) : -1;
     if (index < 0) {
-        Log::Warning("Animator on '" + name() + "': no state with hash " + std::to_string(stateNameHash));
+        NoState("with hash " + std::to_string(stateNameHash), "play");
         return;
     }
     PlayIndex(index, normalizedTime);
@@ -151,7 +156,7 @@ void Animator::CrossFade(std::string_view stateName, float normalizedDuration, i
     if (!CheckLayer(layer)) return;
     int index = m_controller ? m_controller->FindState(stateName) : -1;
     if (index < 0) {
-        Log::Warning("Animator on '" + name() + "': no state '" + std::string(stateName) + "' to cross-fade to");
+        NoState("'" + std::string(stateName) + "'", "cross-fade to");
         return;
     }
     CrossFadeIndex(index, normalizedDuration, normalizedTime);
@@ -161,7 +166,7 @@ void Animator::CrossFade(int stateNameHash, float normalizedDuration, int layer,
     if (!CheckLayer(layer)) return;
     int index = m_controller ? m_controller->FindState(stateNameHash) : -1;
     if (index < 0) {
-        Log::Warning("Animator on '" + name() + "': no state with hash " + std::to_string(stateNameHash));
+        NoState("with hash " + std::to_string(stateNameHash), "cross-fade to");
         return;
     }
     CrossFadeIndex(index, normalizedDuration, normalizedTime);
@@ -239,9 +244,9 @@ void Animator::Advance(float deltaTime) {
         if (const AnimatorState* prev = StateAt(m_previous.state)) m_previous.time += step * prev->speed;
         m_fadeElapsed += static_cast<float>(std::fabs(step));
     }
-    uint64_t bindings = m_bindingSerial;
+    uint64_t bindings = m_bindingSerial, plays = m_playSerial;
     ApplyPose();
-    if (bindings != m_bindingSerial) return;
+    if (bindings != m_bindingSerial || plays != m_playSerial) return;  // a hook took over
     if (m_fading && m_fadeElapsed >= m_fadeDuration) m_fading = false;
     if (m_current.time > from) {
         bool inclusive = m_current.fresh;

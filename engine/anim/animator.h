@@ -119,6 +119,7 @@ private:
     void PlayIndex(int state, float normalizedTime);
     void CrossFadeIndex(int state, float normalizedDuration, float normalizedTime);
     bool CheckLayer(int layer) const;
+    void NoState(const std::string& which, const char* what) const;
     void EnterDefaultState();
     const AnimatorState* StateAt(int index) const;
     float ClipLength(int state) const;
