@@ -1,4 +1,6 @@
-// The anim module: the keyframe animation controller and the skeletal runtime.
+// The anim module: the keyframe animation controller (AnimationClip, AnimatorController, Animator)
+// and the skeletal runtime (SkeletonData, Skeleton, AnimationState, SkeletonAnimation), advanced
+// by the AnimationSystem. File formats: animation_clip.h, animator_controller.h, skeleton_data.h.
 #pragma once
 
 namespace engine {
