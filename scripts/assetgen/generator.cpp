@@ -268,7 +268,7 @@ private:
 
     void RunVoices(const std::vector<VoiceLine>& voices) {
         FindEspeak(std::any_of(voices.begin(), voices.end(), [](const VoiceLine& v) { return !v.text.empty(); }));
-        std::vector<Job> spoken;
+        std::vector<std::pair<const VoiceLine*, Job>> spoken;
         std::vector<SpeechJob> speech;
         for (const VoiceLine& v : voices) {
             bool speak = !m_espeak.empty() && !v.text.empty();
@@ -281,24 +281,22 @@ private:
             }
             RemoveDropped(job);
             if (speak) {
-                spoken.push_back(job);
+                spoken.emplace_back(&v, std::move(job));
                 speech.push_back(SpeechJob{v.text, TempFile(".wav")});
-                continue;
+            } else {
+                MakeNeutral(v, job);
             }
-            if (MakeNeutral(v, job)) ++m_report.voices;
         }
         if (speech.empty()) return;
         std::vector<bool> ok = Speak(m_espeak, m_options.speech, speech, m_options.parallelVoices, m_report.warnings);
         for (size_t i = 0; i < spoken.size(); ++i) {
-            const Job& job = spoken[i];
-            const VoiceLine& v = *std::find_if(voices.begin(), voices.end(), [&](const VoiceLine& l) { return "Resources/" + l.path + ".wav" == job.stamp; });
+            const auto& [v, job] = spoken[i];
             if (ok[i] && Place(speech[i].wavFile, job.stamp)) {
                 WriteStamp(job, job.fingerprint);
                 ++m_report.written;
                 ++m_report.voices;
-            } else if (MakeNeutral(v, job)) {
-                m_report.warnings.push_back(v.where + ": " + v.path + " is a neutral stand-in sound");
-                ++m_report.voices;
+            } else if (MakeNeutral(*v, job)) {
+                m_report.warnings.push_back(v->where + ": " + v->path + " is a neutral stand-in sound");
             }
         }
     }
@@ -309,6 +307,7 @@ private:
         if (!Write(job.stamp, WavBytes(Synthesize(SoundKind::Neutral, kNeutralVoiceSeconds, v.path)))) return false;
         WriteStamp(job, NeutralFingerprint(v));
         ++m_report.written;
+        ++m_report.voices;
         return true;
     }
 

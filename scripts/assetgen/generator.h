@@ -13,7 +13,7 @@
 namespace assetgen {
 
 // Bump when a change to the generator changes what it writes.
-inline constexpr const char* kGeneratorVersion = "assetgen 1";
+inline constexpr const char* kGeneratorVersion = "assetgen 2";
 
 struct GeneratorOptions {
     std::filesystem::path assetsDir;  // holds manifests/ and Resources/ (the scripts)

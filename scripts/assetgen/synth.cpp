@@ -279,24 +279,23 @@ void Neutral(Buffer& b, Rng& rng, double v) {
     b.Note(0, d, f * 1.5, 0.25, d, kSine, std::min(0.06, d / 4));
 }
 
-// Loud enough to hear, with room to spare, and faded at both ends so that it starts and stops
-// without a click.
+// Faded at both ends, so that it starts and stops without a click, then made loud enough to
+// hear with room to spare.
 std::vector<int16_t> Finish(Buffer& b, double peakLevel) {
     auto& s = b.samples();
-    float peak = 0;
-    for (float x : s) peak = std::max(peak, std::fabs(x));
-    double gain = peak > 1e-9f ? peakLevel / peak : 0;
     size_t fadeIn = std::min(s.size() / 4, static_cast<size_t>(0.003 * kSampleRate));
     size_t fadeOut = std::min(s.size() / 4, static_cast<size_t>(0.012 * kSampleRate));
-    std::vector<int16_t> out(s.size());
+    auto ramp = [](size_t i, size_t n) { return 0.5 - 0.5 * std::cos(kPi * static_cast<double>(i) / static_cast<double>(n)); };
+    float peak = 0;
     for (size_t i = 0; i < s.size(); ++i) {
-        double g = gain;
-        if (i < fadeIn) g *= 0.5 - 0.5 * std::cos(kPi * static_cast<double>(i) / static_cast<double>(fadeIn));
         size_t fromEnd = s.size() - 1 - i;
-        if (fromEnd < fadeOut) g *= 0.5 - 0.5 * std::cos(kPi * static_cast<double>(fromEnd) / static_cast<double>(fadeOut));
-        double x = std::clamp(s[i] * g, -1.0, 1.0);
-        out[i] = static_cast<int16_t>(std::lround(x * 32767));
+        if (i < fadeIn) s[i] = static_cast<float>(s[i] * ramp(i, fadeIn));
+        if (fromEnd < fadeOut) s[i] = static_cast<float>(s[i] * ramp(fromEnd, fadeOut));
+        peak = std::max(peak, std::fabs(s[i]));
     }
+    double gain = peak > 1e-9f ? peakLevel / peak : 0;
+    std::vector<int16_t> out(s.size());
+    for (size_t i = 0; i < s.size(); ++i) out[i] = static_cast<int16_t>(std::lround(std::clamp(s[i] * gain, -1.0, 1.0) * 32767));
     return out;
 }
 
