@@ -5,8 +5,10 @@
 #include <set>
 
 #include "app/game_app.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/data/resources.h"
 #include "engine/data/scene_manager.h"
 #include "engine/data/serialize.h"
 #include "engine/engine_types.h"
@@ -92,6 +94,20 @@ std::vector<std::string> CheckScene(const DataFolders& f, const std::string& sce
 std::vector<std::string> CheckTemplate(const DataFolders& f, const std::string& resourcePath) {
     return Logged(f, "template " + resourcePath,
                   [&](engine::Engine&) { return static_cast<bool>(engine::InstantiateTemplate(resourcePath)); });
+}
+
+std::vector<std::string> CheckGeneratedSounds(const DataFolders& f) {
+    std::vector<std::string> problems;
+    std::vector<std::string> sounds = FilesBelow(f.generated / "Resources", ".wav");
+    auto logged = Logged(f, "generated sounds", [&](engine::Engine&) {
+        for (const std::string& path : sounds) {
+            auto clip = engine::Resources::Load<engine::AudioClip>(path);
+            if (!clip || clip->length() <= 0) problems.push_back("generated sound " + path + ": does not load as a clip");
+        }
+        return true;
+    });
+    problems.insert(problems.end(), logged.begin(), logged.end());
+    return problems;
 }
 
 }  // namespace datacheck

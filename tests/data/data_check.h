@@ -26,5 +26,7 @@ std::vector<std::string> CheckBuildList(const DataFolders& folders);
 std::vector<std::string> CheckScene(const DataFolders& folders, const std::string& sceneName);
 // The same for one template instantiated alone in an empty scene.
 std::vector<std::string> CheckTemplate(const DataFolders& folders, const std::string& resourcePath);
+// Every generated sound and voice loads as a clip that has a length; the problems otherwise.
+std::vector<std::string> CheckGeneratedSounds(const DataFolders& folders);
 
 }  // namespace datacheck

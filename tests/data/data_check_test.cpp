@@ -60,6 +60,11 @@ TEST_F(GameData, EveryTemplateInstantiatesCleanly) {
     }
 }
 
+TEST_F(GameData, EveryGeneratedSoundLoadsAsAClip) {
+    auto problems = CheckGeneratedSounds(folders);
+    EXPECT_TRUE(problems.empty()) << Join(problems);
+}
+
 // ---- the check on data with faults ----
 
 class BrokenData : public ::testing::Test {
