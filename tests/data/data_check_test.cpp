@@ -82,6 +82,7 @@ protected:
                 { "type": "Probe", "target": "#nobody", "script": "Texts/nothing" },
                 { "type": "NoSuchComponent" } ] },
             { "template": "Prefabs/Gone" } ] })");
+        Write("assets/Settings/layers.json", R"({ "layers": [] })");
         Write("assets/Resources/Texts/hello.txt", "hello");
         Write("assets/Resources/Prefabs/Thing.template.json", R"({ "root": { "name": "Thing" } })");
         Write("assets/Resources/Prefabs/Bad.template.json",
