@@ -1,0 +1,168 @@
+#include "engine/render/draw_device.h"
+
+#include <cstddef>
+
+#include "engine/core/log.h"
+#include "engine/render/gpu.h"
+#include "engine/render/shader.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+DrawDevice::DrawDevice(gpu::Device& device) : m_device(device), m_generation(device.generation()) {
+    glGenVertexArrays(1, &m_vao);
+    glGenBuffers(1, &m_vbo);
+    glGenBuffers(1, &m_ibo);
+    glBindVertexArray(m_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
+    const GLsizei stride = sizeof(DrawVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DrawVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DrawVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DrawVertex, color)));
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+}
+
+DrawDevice::~DrawDevice() {
+    if (!gpu::Device::IsLive(m_generation)) return;
+    glDeleteBuffers(1, &m_vbo);
+    glDeleteBuffers(1, &m_ibo);
+    glDeleteVertexArrays(1, &m_vao);
+}
+
+void DrawDevice::BindTarget(RenderTexture* target) {
+    if (target) {
+        GLuint fbo = target->Framebuffer();
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        m_targetWidth = target->width();
+        m_targetHeight = target->height();
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        m_device.DrawableSize(m_targetWidth, m_targetHeight);
+    }
+    glViewport(0, 0, m_targetWidth, m_targetHeight);
+}
+
+void DrawDevice::Clear(bool color, bool depth, Color value) {
+    GLbitfield bits = 0;
+    if (color) {
+        glClearColor(value.r, value.g, value.b, value.a);
+        bits |= GL_COLOR_BUFFER_BIT;
+    }
+    if (depth) bits |= GL_DEPTH_BUFFER_BIT;
+    if (bits) {
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClear(bits);
+    }
+}
+
+void DrawDevice::SetBlend(BlendFactors blend) {
+    if (blend.src == GL_ONE && blend.dst == GL_ZERO) {
+        glDisable(GL_BLEND);
+        return;
+    }
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(blend.src, blend.dst, blend.src, blend.dst);
+}
+
+namespace {
+
+const PropertySheet::Entry* FindValue(const DrawCall& call, const std::string& name) {
+    if (call.properties)
+        if (auto* e = call.properties->sheet().Find(name)) return e;
+    if (auto* e = call.material->properties().Find(name)) return e;
+    return call.material->shader()->defaults().Find(name);
+}
+
+Texture* TextureFor(const DrawCall& call, const std::string& name) {
+    if (call.properties)
+        if (auto* e = call.properties->sheet().Find(name); e && e->texture && !e->texture->IsDestroyed())
+            return e->texture.get();
+    if (name == "_MainTex" && call.mainTexture && !call.mainTexture->IsDestroyed()) return call.mainTexture;
+    if (auto* e = FindValue(call, name); e && e->texture && !e->texture->IsDestroyed()) return e->texture.get();
+    return Texture2D::whiteTexture().get();
+}
+
+}  // namespace
+
+bool DrawDevice::ApplyMaterial(const DrawCall& call) {
+    if (!call.material || !call.material->shader()) return false;
+    const Shader::Program* program = call.material->shader()->program();
+    if (!program) return false;
+    // Texture names first: making one may bind it to unit 0.
+    GLuint units[16] = {};
+    for (const Shader::Uniform& u : program->uniforms)
+        if (u.unit >= 0 && u.unit < 16) units[u.unit] = TextureFor(call, u.name)->NativeTexture();
+    glUseProgram(program->program);
+    glUniformMatrix4fv(program->mvp, 1, GL_FALSE, call.mvp.Data());
+    for (const Shader::Uniform& u : program->uniforms) {
+        if (u.unit >= 0) {
+            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(u.unit));
+            glBindTexture(GL_TEXTURE_2D, u.unit < 16 ? units[u.unit] : 0);
+            continue;
+        }
+        const PropertySheet::Entry* e = FindValue(call, u.name);
+        Vec4 v = e ? e->value : Vec4{};
+        if (u.type == GL_FLOAT) glUniform1f(u.location, v.x);
+        else if (u.type == GL_FLOAT_VEC4) glUniform4f(u.location, v.x, v.y, v.z, v.w);
+        else if (u.type == GL_FLOAT_VEC2) glUniform2f(u.location, v.x, v.y);
+        else if (u.type == GL_FLOAT_VEC3) glUniform3f(u.location, v.x, v.y, v.z);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    SetBlend(ResolveBlend(*call.material, call.properties));
+    return true;
+}
+
+bool DrawDevice::Draw(const DrawCall& call, std::span<const DrawVertex> vertices, std::span<const uint32_t> indices) {
+    if (vertices.empty() || indices.empty()) return true;
+    UploadVertices(vertices);
+    return DrawIndexed(call, indices);
+}
+
+void DrawDevice::UploadVertices(std::span<const DrawVertex> vertices) {
+    glBindVertexArray(m_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+    size_t bytes = vertices.size_bytes();
+    if (bytes > m_vboCapacity) m_vboCapacity = std::max(bytes, m_vboCapacity * 2);
+    // New storage each time, so the driver need not wait for earlier draws.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vboCapacity), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+    m_uploadedVertices = vertices.size();
+}
+
+bool DrawDevice::DrawIndexed(const DrawCall& call, std::span<const uint32_t> indices) {
+    if (indices.empty()) return true;
+    if (!ApplyMaterial(call)) return false;
+    if (call.scissor) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(call.scissor->x, call.scissor->y, std::max(0, call.scissor->width), std::max(0, call.scissor->height));
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+    glBindVertexArray(m_vao);
+    size_t bytes = indices.size_bytes();
+    if (bytes > m_iboCapacity) m_iboCapacity = std::max(bytes, m_iboCapacity * 2);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_iboCapacity), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), indices.data());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
+    m_stats.drawCalls++;
+    m_stats.currentFrameDrawCalls++;
+    m_stats.vertices += m_uploadedVertices;
+    return true;
+}
+
+bool DrawDevice::ReadPixels(PixelRect rect, Color32* out) {
+    if (rect.width <= 0 || rect.height <= 0) return false;
+    glReadPixels(rect.x, rect.y, rect.width, rect.height, GL_RGBA, GL_UNSIGNED_BYTE, out);
+    return glGetError() == GL_NO_ERROR;
+}
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+// PNG and JPEG decoding and encoding (SDL2_image). Pixels are stored bottom row first, as the
+// textures and GL keep them (y grows upward).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math.h"
+
+namespace engine {
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<Color32> pixels;  // width * height, bottom row first
+};
+
+// Decodes PNG or JPEG bytes; nothing when the bytes are not a picture.
+std::optional<Image> DecodeImage(std::string_view bytes);
+// Encodes as PNG (lossless, with alpha) or JPEG (quality 1..100, no alpha); empty on failure.
+std::string EncodePng(const Image& image);
+std::string EncodeJpeg(const Image& image, int quality);
+
+}  // namespace engine

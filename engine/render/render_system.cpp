@@ -1,0 +1,230 @@
+#include "engine/render/render_system.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "engine/app/application.h"
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
+#include "engine/render/camera.h"
+#include "engine/render/gpu.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sorting_layer.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+namespace {
+
+std::optional<gpu::SurfaceKind> SurfaceFor(GraphicsMode mode) {
+    switch (mode) {
+        case GraphicsMode::Offscreen: return gpu::SurfaceKind::Offscreen;
+        case GraphicsMode::Window: return gpu::SurfaceKind::Window;
+        default: return std::nullopt;
+    }
+}
+
+bool SameBatch(const DrawCollector::Record& a, const DrawCollector::Record& b) {
+    const DrawItem& x = a.item;
+    const DrawItem& y = b.item;
+    if (x.material != y.material || x.texture != y.texture || x.clip != y.clip) return false;
+    if (x.properties == y.properties) return true;
+    return x.properties && y.properties && *x.properties == *y.properties;
+}
+
+bool DrawsBefore(const DrawCollector::Record& a, const DrawCollector::Record& b) {
+    if (a.renderQueue != b.renderQueue) return a.renderQueue < b.renderQueue;
+    if (a.item.sortingLayerValue != b.item.sortingLayerValue) return a.item.sortingLayerValue < b.item.sortingLayerValue;
+    if (a.item.sortingOrder != b.item.sortingOrder) return a.item.sortingOrder < b.item.sortingOrder;
+    if (a.item.distance != b.item.distance) return a.item.distance > b.item.distance;  // farther first
+    return a.sequence < b.sequence;
+}
+
+PixelRect ScissorOf(const Camera& camera, const Rect& clip) {
+    Vec3 a = camera.WorldToScreenPoint({clip.x, clip.y, 0});
+    Vec3 b = camera.WorldToScreenPoint({clip.xMax(), clip.yMax(), 0});
+    int x0 = static_cast<int>(std::floor(std::min(a.x, b.x))), y0 = static_cast<int>(std::floor(std::min(a.y, b.y)));
+    int x1 = static_cast<int>(std::ceil(std::max(a.x, b.x))), y1 = static_cast<int>(std::ceil(std::max(a.y, b.y)));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+template <class T>
+void RemoveFrom(std::vector<Ref<T>>& list, T& item) {
+    std::erase_if(list, [&](const Ref<T>& r) { return r.get() == &item || !r; });
+}
+
+}  // namespace
+
+RenderSystem::RenderSystem(Engine& engine) : m_engine(engine) {
+    const EngineOptions& o = engine.options();
+    if (!o.scenesDir.empty()) SortingLayer::LoadSettings(o.scenesDir.parent_path() / "Settings" / "sorting_layers.json");
+    auto kind = SurfaceFor(o.graphics);
+    if (!kind) return;
+    gpu::Device* device = gpu::Device::Open(*kind, o.screenWidth, o.screenHeight);
+    if (!device) return;
+    if (device->kind() == gpu::SurfaceKind::Offscreen) SDL_SetWindowSize(device->window(), o.screenWidth, o.screenHeight);
+    m_device = std::make_unique<DrawDevice>(*device);
+    UpdateScreenSize();
+}
+
+RenderSystem::~RenderSystem() = default;
+
+RenderSystem* RenderSystem::Current() {
+    Engine* e = Engine::CurrentOrNull();
+    return e ? e->GetSystem<RenderSystem>() : nullptr;
+}
+
+DrawDevice* RenderSystem::CurrentDevice() {
+    RenderSystem* rs = Current();
+    return rs ? rs->device() : nullptr;
+}
+
+void RenderSystem::AddCamera(Camera& camera) {
+    RemoveFrom(m_cameras, camera);
+    m_cameras.emplace_back(&camera);
+}
+
+void RenderSystem::RemoveCamera(Camera& camera) { RemoveFrom(m_cameras, camera); }
+
+void RenderSystem::AddRenderer(Renderer& renderer) { m_renderers.emplace_back(&renderer); }
+
+void RenderSystem::RemoveRenderer(Renderer& renderer) {
+    for (auto& r : m_renderers)
+        if (r.get() == &renderer) r.Reset();
+}
+
+std::vector<Camera*> RenderSystem::cameras() const {
+    std::vector<Camera*> out;
+    for (const auto& c : m_cameras)
+        if (Camera* p = c.get(); p && p->isActiveAndEnabled()) out.push_back(p);
+    return out;
+}
+
+void RenderSystem::Compact() {
+    std::erase_if(m_renderers, [](const Ref<Renderer>& r) { return !r; });
+    std::erase_if(m_cameras, [](const Ref<Camera>& c) { return !c; });
+}
+
+void RenderSystem::UpdateScreenSize() {
+    if (!m_device) return;
+    int w = 0, h = 0;
+    m_device->device().DrawableSize(w, h);
+    if (w > 0 && h > 0 && (w != Screen::width() || h != Screen::height())) Screen::SetSize(w, h);
+}
+
+void RenderSystem::SetWindowTitle(const std::string& title) {
+    if (m_device) m_device->device().SetTitle(title);
+}
+
+void RenderSystem::OnInput(Engine&) { UpdateScreenSize(); }
+
+void RenderSystem::DrawPass(Camera& camera) {
+    if (!m_device) return;
+    RenderTexture* target = Alive(camera.targetTexture) ? camera.targetTexture.get() : nullptr;
+    m_device->BindTarget(target);
+    switch (camera.clearFlags) {
+        case CameraClearFlags::Skybox:
+        case CameraClearFlags::SolidColor: m_device->Clear(true, true, camera.backgroundColor); break;
+        case CameraClearFlags::Depth: m_device->Clear(false, true, {}); break;
+        case CameraClearFlags::Nothing: break;
+    }
+
+    DrawCollector collector(camera);
+    const uint32_t mask = static_cast<uint32_t>(camera.cullingMask);
+    for (const auto& ref : m_renderers) {
+        Renderer* r = ref.get();
+        if (!r || !r->isActiveAndEnabled()) continue;
+        int layer = r->gameObject().layer();
+        if (layer < 0 || layer >= 32 || !(mask & (1u << layer))) continue;
+        Engine::Guard(r, "CollectDraws", [&] { r->CollectDraws(collector); });
+    }
+    auto& records = collector.records();
+    if (records.empty()) return;
+    std::sort(records.begin(), records.end(), DrawsBefore);
+
+    m_device->UploadVertices(collector.vertices());
+    const Mat4 mvp = camera.projectionMatrix() * camera.worldToCameraMatrix();
+    const auto& indices = collector.indices();
+    size_t i = 0;
+    while (i < records.size()) {
+        size_t j = i + 1;
+        while (j < records.size() && SameBatch(records[i], records[j])) ++j;
+        m_batchIndices.clear();
+        for (size_t k = i; k < j; ++k)
+            m_batchIndices.insert(m_batchIndices.end(), indices.begin() + records[k].firstIndex,
+                                  indices.begin() + records[k].firstIndex + records[k].indexCount);
+        const DrawItem& item = records[i].item;
+        PixelRect scissor;
+        if (item.clip) scissor = ScissorOf(camera, *item.clip);
+        DrawCall call;
+        call.material = item.material;
+        call.properties = item.properties;
+        call.mainTexture = item.texture;
+        call.mvp = mvp;
+        call.scissor = item.clip ? &scissor : nullptr;
+        m_device->DrawIndexed(call, m_batchIndices);
+        i = j;
+    }
+}
+
+void RenderSystem::RenderCamera(Camera& camera) {
+    if (!m_device) return;
+    Compact();
+    DrawPass(camera);
+    // Drawing leaves no target behind: the next immediate draw binds its own.
+    m_device->BindTarget(nullptr);
+}
+
+void RenderSystem::RenderAll() {
+    if (!m_device) return;
+    Compact();
+    std::vector<Camera*> list = cameras();
+    std::stable_sort(list.begin(), list.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    // A frame with no camera on the screen shows black, not an old frame.
+    m_device->BindTarget(nullptr);
+    m_device->Clear(true, true, Color::Black());
+    for (Camera* c : list) DrawPass(*c);
+    m_device->BindTarget(nullptr);
+}
+
+void RenderSystem::OnDraw(Engine&) { RenderAll(); }
+
+void RenderSystem::OnEndFrame(Engine&) {
+    if (!m_device) return;
+    m_device->device().Swap();
+    RenderStats& s = m_device->stats();
+    s.frameDrawCalls = s.currentFrameDrawCalls;
+    s.currentFrameDrawCalls = 0;
+}
+
+bool RenderSystem::SaveScreenshot(const std::filesystem::path& file) {
+    if (!m_device) {
+        Log::Error("No screenshot: nothing is drawn without a graphics device");
+        return false;
+    }
+    RenderAll();
+    m_device->BindTarget(nullptr);
+    Image image;
+    image.width = m_device->targetWidth();
+    image.height = m_device->targetHeight();
+    image.pixels.resize(static_cast<size_t>(image.width) * image.height);
+    if (!m_device->ReadPixels({0, 0, image.width, image.height}, image.pixels.data())) {
+        Log::Error("No screenshot: the screen could not be read");
+        return false;
+    }
+    for (Color32& c : image.pixels) c.a = 255;  // the screen is opaque
+    std::string png = EncodePng(image);
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    std::ofstream out(file, std::ios::binary);
+    out.write(png.data(), static_cast<std::streamsize>(png.size()));
+    if (png.empty() || !out) {
+        Log::Error("No screenshot: cannot write " + file.string());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

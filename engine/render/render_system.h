@@ -1,0 +1,86 @@
+// The render system: opens the GL device for the engine's graphics mode, keeps the cameras and
+// renderers, draws every camera in the frame's draw phase and shows the frame (buffer swap) at the
+// end of the frame, after end-of-frame routines, so a capture made there reads the finished frame.
+//
+// GraphicsMode::Null opens no device: textures, sprites and render textures still exist as CPU
+// objects, and nothing is drawn.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "engine/render/draw_device.h"
+
+namespace engine {
+
+class Camera;
+class Renderer;
+class RenderTexture;
+
+// Immediate-mode and render-target state (RenderTexture::active, the GL matrix stack).
+struct GraphicsState {
+    std::shared_ptr<RenderTexture> activeTarget;
+    Mat4 projection;
+    Mat4 modelView;
+    std::vector<std::pair<Mat4, Mat4>> matrixStack;
+    std::shared_ptr<Material> passMaterial;
+    // GL::Begin .. GL::End
+    int mode = -1;
+    std::vector<DrawVertex> vertices;
+    Vec2 uv;
+    Color color = Color::White();
+};
+
+class RenderSystem final : public System {
+public:
+    explicit RenderSystem(Engine& engine);
+    ~RenderSystem() override;
+
+    // The render system of the current engine, or nothing.
+    static RenderSystem* Current();
+    // Its draw device, or nothing (null back end, no engine).
+    static DrawDevice* CurrentDevice();
+
+    DrawDevice* device() { return m_device.get(); }
+    GraphicsState& graphics() { return m_graphics; }
+    // The draw-call counter (all zero for the null back end).
+    const RenderStats& stats() const { return m_device ? m_device->stats() : m_nullStats; }
+
+    void AddCamera(Camera& camera);
+    void RemoveCamera(Camera& camera);
+    void AddRenderer(Renderer& renderer);
+    void RemoveRenderer(Renderer& renderer);
+    // Enabled cameras in the order they were enabled.
+    std::vector<Camera*> cameras() const;
+
+    // Draws one camera into its target texture or the screen.
+    void RenderCamera(Camera& camera);
+    // Draws every enabled camera (by depth) to its target.
+    void RenderAll();
+    // Draws the frame again and writes the screen as a PNG; false (logged) without a device.
+    bool SaveScreenshot(const std::filesystem::path& file);
+    void SetWindowTitle(const std::string& title);
+
+    void OnInput(Engine&) override;
+    void OnDraw(Engine&) override;
+    void OnEndFrame(Engine&) override;
+
+private:
+    void UpdateScreenSize();
+    void DrawPass(Camera& camera);
+    void Compact();
+
+    Engine& m_engine;
+    std::unique_ptr<DrawDevice> m_device;
+    GraphicsState m_graphics;
+    RenderStats m_nullStats;
+    std::vector<Ref<Camera>> m_cameras;       // in enabling order; dead handles are dropped
+    std::vector<Ref<Renderer>> m_renderers;   // in enabling order (the submission order)
+    std::vector<uint32_t> m_batchIndices;
+};
+
+}  // namespace engine

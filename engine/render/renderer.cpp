@@ -1,0 +1,128 @@
+#include "engine/render/renderer.h"
+
+#include "engine/core/bind.h"
+#include "engine/core/transform.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_system.h"
+#include "engine/render/sorting_layer.h"
+
+namespace engine {
+
+// ---- DrawCollector ----
+
+float DrawCollector::DistanceOf(Vec3 worldPoint) const {
+    const Transform& t = m_camera.transform();
+    return Vec3::Dot(worldPoint - t.position(), t.forward());
+}
+
+DrawCollector::Record& DrawCollector::Begin(const DrawItem& item) {
+    Record r;
+    r.item = item;
+    if (!r.item.material) r.item.material = Material::DefaultSprite().get();
+    r.renderQueue = r.item.material->renderQueue();
+    r.firstIndex = static_cast<uint32_t>(m_indices.size());
+    r.sequence = static_cast<uint32_t>(m_records.size());
+    m_records.push_back(r);
+    return m_records.back();
+}
+
+void DrawCollector::Add(const DrawItem& item, std::span<const DrawVertex> vertices, std::span<const uint32_t> indices) {
+    if (vertices.empty() || indices.empty()) return;
+    Record& r = Begin(item);
+    uint32_t base = static_cast<uint32_t>(m_vertices.size());
+    m_vertices.insert(m_vertices.end(), vertices.begin(), vertices.end());
+    for (uint32_t i : indices)
+        if (i < vertices.size()) m_indices.push_back(base + i);
+    r.indexCount = static_cast<uint32_t>(m_indices.size()) - r.firstIndex;
+}
+
+void DrawCollector::AddQuad(const DrawItem& item, const DrawVertex (&corners)[4]) {
+    Record& r = Begin(item);
+    uint32_t base = static_cast<uint32_t>(m_vertices.size());
+    m_vertices.insert(m_vertices.end(), corners, corners + 4);
+    for (uint32_t i : {0u, 1u, 2u, 2u, 3u, 0u}) m_indices.push_back(base + i);
+    r.indexCount = 6;
+}
+
+void DrawCollector::Reset() {
+    m_records.clear();
+    m_vertices.clear();
+    m_indices.clear();
+}
+
+// ---- Renderer ----
+
+void Renderer::Bind(ClassBinder<Renderer>& c) {
+    c.property("sharedMaterials", &Renderer::sharedMaterials, &Renderer::SetSharedMaterials)
+        .property("sortingLayerName", &Renderer::sortingLayerName, &Renderer::SetSortingLayerName)
+        .property("sortingLayerID", &Renderer::sortingLayerID, &Renderer::SetSortingLayerID)
+        .property("sortingOrder", &Renderer::sortingOrder, &Renderer::SetSortingOrder);
+}
+
+void Renderer::OnEnable() {
+    if (RenderSystem* rs = RenderSystem::Current()) rs->AddRenderer(*this);
+}
+
+void Renderer::OnDisable() {
+    if (RenderSystem* rs = RenderSystem::Current()) rs->RemoveRenderer(*this);
+}
+
+void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
+    if (m_materials.empty()) {
+        m_materials.push_back(std::move(material));
+        m_ownsMaterial.push_back(false);
+    } else {
+        m_materials[0] = std::move(material);
+        m_ownsMaterial[0] = false;
+    }
+}
+
+void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
+    m_materials = std::move(materials);
+    m_ownsMaterial.assign(m_materials.size(), false);
+}
+
+namespace {
+std::shared_ptr<Material> InstanceOf(const std::shared_ptr<Material>& shared) {
+    auto copy = std::make_shared<Material>(*shared);
+    copy->SetName(shared->name() + " (Instance)");
+    return copy;
+}
+}  // namespace
+
+std::shared_ptr<Material> Renderer::material() {
+    if (m_materials.empty() || !m_materials[0]) return nullptr;
+    if (!m_ownsMaterial[0]) {
+        m_materials[0] = InstanceOf(m_materials[0]);
+        m_ownsMaterial[0] = true;
+    }
+    return m_materials[0];
+}
+
+std::vector<std::shared_ptr<Material>> Renderer::materials() {
+    for (size_t i = 0; i < m_materials.size(); ++i)
+        if (m_materials[i] && !m_ownsMaterial[i]) {
+            m_materials[i] = InstanceOf(m_materials[i]);
+            m_ownsMaterial[i] = true;
+        }
+    return m_materials;
+}
+
+void Renderer::SetSortingLayerID(int id) { m_sortingLayerID = SortingLayer::IsValid(id) ? id : 0; }
+
+std::string Renderer::sortingLayerName() const { return SortingLayer::IDToName(m_sortingLayerID); }
+
+void Renderer::SetSortingLayerName(std::string name) { m_sortingLayerID = SortingLayer::NameToID(name); }
+
+DrawItem Renderer::DefaultItem(const DrawCollector& out, size_t materialIndex) const {
+    DrawItem item;
+    if (materialIndex < m_materials.size() && m_materials[materialIndex] && !m_materials[materialIndex]->IsDestroyed())
+        item.material = m_materials[materialIndex].get();
+    item.properties = m_block.isEmpty() ? nullptr : &m_block;
+    item.sortingLayerValue = SortingLayer::GetLayerValueFromID(m_sortingLayerID);
+    item.sortingOrder = m_sortingOrder;
+    item.distance = out.DistanceOf(transform().position());
+    return item;
+}
+
+}  // namespace engine
