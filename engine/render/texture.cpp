@@ -228,7 +228,7 @@ void Texture2D::Upload() {
 }
 
 GLuint Texture2D::NativeTexture() {
-    if (IsDestroyed()) return 0;
+    if (IsDestroyed() || !HaveDevice()) return 0;
     if (m_gl && !gpu::Device::IsLive(m_generation)) {
         // The context this texture lived in is gone; pixels not kept cannot come back.
         m_gl = 0;
@@ -366,7 +366,7 @@ void RenderTexture::Destroy() {
 }
 
 GLuint RenderTexture::NativeTexture() {
-    if (IsDestroyed() || !Create()) return 0;
+    if (IsDestroyed() || !HaveDevice() || !Create()) return 0;
     if (m_gl && m_samplerDirty) {
         glBindTexture(GL_TEXTURE_2D, m_gl);
         ApplySampler();
@@ -375,7 +375,7 @@ GLuint RenderTexture::NativeTexture() {
 }
 
 GLuint RenderTexture::Framebuffer() {
-    if (IsDestroyed() || !Create()) return 0;
+    if (IsDestroyed() || !HaveDevice() || !Create()) return 0;
     return m_fbo;
 }
 

@@ -1,0 +1,115 @@
+// Sprites drawn through a camera: colour, placement, drawing order and batching.
+#include "tests/engine/render_fixture.h"
+
+#include "engine/render/sorting_layer.h"
+
+namespace enginetest {
+namespace {
+
+using engine::Color32;
+
+const Color32 kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kBlack{0, 0, 0, 255};
+
+TEST_F(RenderTest, SpriteLandsAtItsWorldPositionInItsColour) {
+    MakeCamera();
+    // 100 x 100 pixels at 100 ppu: one world unit, centred at (1, 0.5) -> screen x 562..662, y 384..484.
+    MakeSprite(Solid(100, 100, {255, 255, 255, 255}), {1, 0.5f, 0}, {0, 1, 0, 1});
+    auto shot = DrawScreen();
+    struct Case {
+        int x, y;
+        Color32 want;
+    };
+    for (Case c : std::vector<Case>{{612, 434, kGreen}, {563, 385, kGreen}, {661, 483, kGreen},
+                                    {560, 434, kBlack}, {664, 434, kBlack}, {612, 382, kBlack}, {612, 486, kBlack}})
+        EXPECT_TRUE(Near(shot->GetPixel32(c.x, c.y), c.want)) << "at " << c.x << ", " << c.y;
+}
+
+TEST_F(RenderTest, FlippedAndOffCentreSpritesUseTheirPivotAndTextureRect) {
+    MakeCamera();
+    // Left half red, right half blue; the sprite cuts the right half with its pivot at the left edge.
+    auto tex = std::make_shared<engine::Texture2D>(200, 100);
+    std::vector<Color32> px(200 * 100);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) px[y * 200 + x] = x < 100 ? kRed : kBlue;
+    tex->SetPixels32(px);
+    tex->Apply();
+    auto go = engine::GameObject::Create("cut");
+    auto sr = go->AddComponent<engine::SpriteRenderer>();
+    sr->SetSprite(engine::Sprite::Create(tex, {100, 0, 100, 100}, {0, 0.5f}));
+    auto shot = DrawScreen();
+    EXPECT_TRUE(Near(shot->GetPixel32(512 + 50, 384), kBlue));
+    EXPECT_TRUE(Near(shot->GetPixel32(512 - 50, 384), kBlack));
+    sr->SetFlipX(true);  // mirrored about the pivot: now left of it
+    shot = DrawScreen();
+    EXPECT_TRUE(Near(shot->GetPixel32(512 - 50, 384), kBlue));
+    EXPECT_TRUE(Near(shot->GetPixel32(512 + 50, 384), kBlack));
+}
+
+TEST_F(RenderTest, DrawingOrderFollowsLayerThenOrderThenDistance) {
+    engine::SortingLayer::SetLayers({{"Back", 3}, {"Default", 0}, {"Front", 7}});
+    MakeCamera();
+    auto white = Solid(100, 100, {255, 255, 255, 255});
+    struct Case {
+        const char* what;
+        const char* redLayer;
+        int redOrder;
+        float redZ;
+        const char* greenLayer;
+        int greenOrder;
+        float greenZ;
+        Color32 onTop;
+    };
+    const std::vector<Case> cases = {
+        {"higher layer wins over order", "Front", -5, 0, "Default", 10, 0, kRed},
+        {"lower layer loses", "Back", 10, 0, "Default", 0, 0, kGreen},
+        {"higher order wins", "Default", 2, 0, "Default", 1, 0, kRed},
+        {"nearer wins at equal order", "Default", 0, 1, "Default", 0, -1, kGreen},
+        {"later submission wins at a tie", "Default", 0, 0, "Default", 0, 0, kGreen},
+    };
+    for (const Case& c : cases) {
+        auto red = MakeSprite(white, {0, 0, c.redZ}, {1, 0, 0, 1});
+        auto green = MakeSprite(white, {0, 0, c.greenZ}, {0, 1, 0, 1});
+        red->SetSortingLayerName(c.redLayer);
+        red->SetSortingOrder(c.redOrder);
+        green->SetSortingLayerName(c.greenLayer);
+        green->SetSortingOrder(c.greenOrder);
+        EXPECT_TRUE(Near(DrawScreen()->GetPixel32(512, 384), c.onTop)) << c.what;
+        engine::DestroyImmediate(&red->gameObject());
+        engine::DestroyImmediate(&green->gameObject());
+    }
+    engine::SortingLayer::SetLayers({});
+}
+
+TEST_F(RenderTest, CullingMaskAndTargetTextureChooseWhatACameraDraws) {
+    auto cam = MakeCamera();
+    auto sprite = MakeSprite(Solid(100, 100, {255, 255, 255, 255}), {0, 0, 0});
+    sprite->gameObject().SetLayer(5);
+    cam->cullingMask = ~(1 << 5);
+    EXPECT_TRUE(Near(DrawScreen()->GetPixel32(512, 384), kBlack));
+    cam->cullingMask = 1 << 5;
+    auto rt = std::make_shared<engine::RenderTexture>(256, 192);
+    cam->targetTexture = rt;
+    cam->Render();
+    // The target is a quarter of the screen: the sprite covers 25 x 25 of its pixels around the centre.
+    auto picture = ReadTarget(rt, 256, 192);
+    EXPECT_TRUE(Near(picture->GetPixel32(128, 96), {255, 255, 255, 255}));
+    EXPECT_TRUE(Near(picture->GetPixel32(128 + 14, 96), kBlack));
+}
+
+TEST_F(RenderTest, SpritesOfOneTextureShareADrawCall) {
+    MakeCamera();
+    auto a = Solid(8, 8, {255, 255, 255, 255});
+    auto b = Solid(8, 8, {255, 255, 255, 255});
+    for (int i = 0; i < 200; ++i) MakeSprite(a, {i * 0.01f, 0, 0});
+    uint64_t before = rs().stats().drawCalls;
+    rs().RenderAll();
+    EXPECT_EQ(rs().stats().drawCalls - before, 1u);
+    // Alternating textures at one order break the batch at every change.
+    for (int i = 0; i < 10; ++i) MakeSprite(i % 2 ? a : b, {0, 0, 0})->SetSortingOrder(1);
+    before = rs().stats().drawCalls;
+    rs().RenderAll();
+    EXPECT_EQ(rs().stats().drawCalls - before, 11u);
+}
+
+}  // namespace
+}  // namespace enginetest
