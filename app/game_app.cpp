@@ -11,6 +11,7 @@
 #include "engine/data/scene_manager.h"
 #include "engine/data/serialize.h"
 #include "engine/engine_types.h"
+#include "engine/render/module.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -44,10 +45,12 @@ engine::EngineOptions MakeEngineOptions(const AppOptions& options) {
     return e;
 }
 
-int Run(const AppOptions& options) {
-    RegisterAllTypes();
+namespace {
+
+int RunEngine(const AppOptions& options) {
     engine::Engine engine(MakeEngineOptions(options));
     engine::InstallEngineSystems(engine);
+    engine::SetWindowTitle(engine, "Brindlemoor");
     engine.resources().AddReadableRoot(engine.options().dataDir);
 
     bool started;
@@ -84,7 +87,17 @@ int Run(const AppOptions& options) {
         }
         ++frame;
     }
+    if (!options.screenshot.empty() && !engine::SaveScreenshot(engine, options.screenshot)) return 1;
     return 0;
+}
+
+}  // namespace
+
+int Run(const AppOptions& options) {
+    RegisterAllTypes();
+    int code = RunEngine(options);
+    engine::ShutdownGraphics();
+    return code;
 }
 
 }  // namespace app
