@@ -88,11 +88,16 @@ void RenderSystem::AddCamera(Camera& camera) {
 
 void RenderSystem::RemoveCamera(Camera& camera) { RemoveFrom(m_cameras, camera); }
 
-void RenderSystem::AddRenderer(Renderer& renderer) { m_renderers.emplace_back(&renderer); }
+void RenderSystem::AddRenderer(Renderer& renderer) {
+    RemoveRenderer(renderer);
+    renderer.m_drawSlot = m_renderers.size();
+    m_renderers.emplace_back(&renderer);
+}
 
 void RenderSystem::RemoveRenderer(Renderer& renderer) {
-    for (auto& r : m_renderers)
-        if (r.get() == &renderer) r.Reset();
+    size_t slot = renderer.m_drawSlot;
+    if (slot < m_renderers.size() && m_renderers[slot].get() == &renderer) m_renderers[slot].Reset();
+    renderer.m_drawSlot = SIZE_MAX;
 }
 
 std::vector<Camera*> RenderSystem::cameras() const {
@@ -104,6 +109,7 @@ std::vector<Camera*> RenderSystem::cameras() const {
 
 void RenderSystem::Compact() {
     std::erase_if(m_renderers, [](const Ref<Renderer>& r) { return !r; });
+    for (size_t i = 0; i < m_renderers.size(); ++i) m_renderers[i]->m_drawSlot = i;
     std::erase_if(m_cameras, [](const Ref<Camera>& c) { return !c; });
 }
 

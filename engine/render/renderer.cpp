@@ -10,10 +10,10 @@ namespace engine {
 
 // ---- DrawCollector ----
 
-float DrawCollector::DistanceOf(Vec3 worldPoint) const {
-    const Transform& t = m_camera.transform();
-    return Vec3::Dot(worldPoint - t.position(), t.forward());
-}
+DrawCollector::DrawCollector(const Camera& camera)
+    : m_camera(camera), m_eye(camera.transform().position()), m_forward(camera.transform().forward()) {}
+
+float DrawCollector::DistanceOf(Vec3 worldPoint) const { return Vec3::Dot(worldPoint - m_eye, m_forward); }
 
 DrawCollector::Record& DrawCollector::Begin(const DrawItem& item) {
     Record r;

@@ -64,7 +64,7 @@ struct DrawItem {
 // has been drawn (the frame's draw phase).
 class DrawCollector {
 public:
-    explicit DrawCollector(const Camera& camera) : m_camera(camera) {}
+    explicit DrawCollector(const Camera& camera);
 
     const Camera& camera() const { return m_camera; }
     // Distance of a world point along the camera's view.
@@ -91,6 +91,8 @@ public:
 private:
     Record& Begin(const DrawItem& item);
     const Camera& m_camera;
+    Vec3 m_eye;
+    Vec3 m_forward;
     std::vector<Record> m_records;
     std::vector<DrawVertex> m_vertices;
     std::vector<uint32_t> m_indices;
@@ -143,8 +145,10 @@ protected:
     DrawItem DefaultItem(const DrawCollector& out, size_t materialIndex = 0) const;
 
 private:
+    friend class RenderSystem;
     std::vector<std::shared_ptr<Material>> m_materials;
     std::vector<bool> m_ownsMaterial;
+    size_t m_drawSlot = SIZE_MAX;  // place in the render system's list
     int m_sortingLayerID = 0;
     int m_sortingOrder = 0;
     MaterialPropertyBlock m_block;
