@@ -96,7 +96,7 @@ bool Device::Init(SurfaceKind kind, int width, int height, bool offscreenDriver)
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     Uint32 flags = SDL_WINDOW_OPENGL;
-    if (kind == SurfaceKind::Window) flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
+    if (kind == SurfaceKind::Window) flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;  // window points are pixels
     else flags |= SDL_WINDOW_HIDDEN;
     m_window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!m_window) {

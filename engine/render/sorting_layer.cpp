@@ -70,7 +70,10 @@ void SortingLayer::SetLayers(std::vector<Layer> layers) {
 
 bool SortingLayer::LoadSettings(const std::filesystem::path& file) {
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return true;
+    if (!std::filesystem::exists(file, ec)) {
+        SetLayers({});
+        return true;
+    }
     auto text = ReadWholeFile(file);
     auto json = text ? ParseJson(*text, file.string()) : std::nullopt;
     if (!json) return false;
