@@ -134,6 +134,39 @@ TEST_F(PaintTest, BlitAndDrawTextureCopyPicturesUpright) {
     EXPECT_TRUE(Near(read->GetPixel32(3, 31), {0, 0, 255, 255}));
 }
 
+TEST_F(PaintTest, ScribbleCanvasRevealsTheSourceWherePaintHoldsAlpha) {
+    // Coverage painted over the left half only.
+    ClearTo({1, 1, 1, 0});
+    Quad(*Paint(5, 1), {1, 0, 0, 1}, 0, 0, 32, 32);
+    auto canvas = std::make_shared<engine::Material>(engine::Shader::Find("Paint/Scribble"));
+    canvas->SetTexture("_RenderTex", rt);
+    canvas->SetTexture("_SourceTex", Solid(64, 32, {0, 0, 255, 255}));
+    canvas->SetFloat("_Cutoff", 0.02f);
+    canvas->SetFloat("_BlendSrc", 1);
+    canvas->SetFloat("_BlendDst", 0);
+    auto shown = std::make_shared<RenderTexture>(64, 32);
+    RenderTexture::SetActive(shown);
+    GL::Clear(true, true, {0, 1, 0, 1});
+    GL::PushMatrix();
+    GL::LoadPixelMatrix(0, 64, 32, 0);
+    engine::Graphics::DrawTexture({0, 0, 64, 32}, rt.get(), canvas.get());
+    GL::PopMatrix();
+    auto read = ReadTarget(shown, 64, 32);
+    EXPECT_TRUE(Near(read->GetPixel32(10, 16), {0, 0, 255, 255}));  // revealed source
+    EXPECT_TRUE(Near(read->GetPixel32(50, 16), {0, 255, 0, 255}));  // below the cutoff: untouched
+    // Fading the canvas through "_Alpha" scales what it reveals.
+    canvas->SetFloat("_Alpha", 0.5f);
+    canvas->SetFloat("_BlendSrc", 5);
+    canvas->SetFloat("_BlendDst", 10);
+    RenderTexture::SetActive(shown);
+    GL::Clear(true, true, {0, 0, 0, 1});
+    GL::PushMatrix();
+    GL::LoadPixelMatrix(0, 64, 32, 0);
+    engine::Graphics::DrawTexture({0, 0, 64, 32}, rt.get(), canvas.get());
+    GL::PopMatrix();
+    EXPECT_TRUE(Near(ReadTarget(shown, 64, 32)->GetPixel32(10, 16), {0, 0, 128, 191}));
+}
+
 TEST_F(RenderTest, ClipMaterialsCutSpritesToWorldRectangles) {
     MakeCamera();
     auto sprite = MakeSprite(Solid(200, 200, {255, 255, 255, 255}), {0, 0, 0});

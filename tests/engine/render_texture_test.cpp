@@ -70,6 +70,14 @@ TEST_F(EngineTest, NullBackEndKeepsTexturesAndRenderTexturesOnTheCpu) {
     auto sprite = engine::Sprite::Create(t, {0, 0, 8, 8});
     ASSERT_TRUE(sprite);
     EXPECT_EQ(sprite->bounds().size(), (engine::Vec3{0.08f, 0.08f, 0}));
+    auto go = engine::GameObject::Create("s");
+    go->transform().SetPosition({1, 0, 0});
+    go->transform().SetLocalScale({2, 4, 1});
+    auto sr = go->AddComponent<engine::SpriteRenderer>();
+    sr->SetSprite(sprite);
+    EXPECT_NEAR(sr->bounds().size().x, 0.16f, 1e-5f);
+    EXPECT_NEAR(sr->bounds().size().y, 0.32f, 1e-5f);
+    EXPECT_EQ(sr->bounds().center, (engine::Vec3{1, 0, 0}));
 
     auto rt = std::make_shared<engine::RenderTexture>(16, 8);
     EXPECT_TRUE(rt->Create());
@@ -124,6 +132,28 @@ TEST_F(EngineTest, PackagedPicturesSheetsAndMaterialsLoadByPath) {
     EXPECT_TRUE(glow->HasProperty("_Brightness"));
     EXPECT_FALSE(glow->HasProperty("_Nothing"));
     EXPECT_FALSE(Resources::Load<engine::Sprite>("UI/missing"));
+}
+
+TEST_F(EngineTest, FinishedRequestsDecodeIntoTexturesReadableOrNot) {
+    WriteFile("StreamingAssets/pics/a.png", Gradient(5, 3)->EncodeToPNG());
+    WriteFile("StreamingAssets/pics/bad.png", "garbage");
+    E();
+    auto ok = engine::WebRequest::Get(engine::Resources::Current().streamingAssetsPath() + "/pics/a.png");
+    auto bad = engine::WebRequest::Get(engine::Resources::Current().streamingAssetsPath() + "/pics/bad.png");
+    auto missing = engine::WebRequest::Get(engine::Resources::Current().streamingAssetsPath() + "/pics/none.png");
+    EXPECT_FALSE(engine::TextureFromRequest(*ok));  // not finished yet
+    E().Step();
+    auto readable = engine::TextureFromRequest(*ok);
+    ASSERT_TRUE(readable);
+    EXPECT_EQ(readable->name(), "a.png");
+    EXPECT_EQ(readable->GetPixel32(4, 2), Gradient(5, 3)->GetPixel32(4, 2));
+    auto locked = engine::TextureFromRequest(*ok, false);
+    ASSERT_TRUE(locked);
+    EXPECT_FALSE(locked->isReadable());
+    EXPECT_EQ(locked->width(), 5);
+    EXPECT_FALSE(engine::TextureFromRequest(*bad));
+    EXPECT_FALSE(engine::TextureFromRequest(*missing));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "none.png"));
 }
 
 TEST_F(EngineTest, RendererMaterialIsACopyMadeOnFirstUse) {
