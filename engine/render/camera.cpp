@@ -9,6 +9,11 @@
 
 namespace engine {
 
+Camera::Camera() {
+    if (Engine* e = Engine::CurrentOrNull(); e && e->options().screenHeight > 0)
+        orthographicSize = static_cast<float>(e->options().screenHeight) * 0.005f;
+}
+
 void Camera::Bind(ClassBinder<Camera>& c) {
     c.field("orthographic", &Camera::orthographic)
         .field("orthographicSize", &Camera::orthographicSize)

@@ -1,6 +1,6 @@
-// Cameras: orthographic views of the 2D world. At 100 pixels per world unit an orthographic size
-// (half the visible height in world units) of 3.84 shows 768 pixels, the height of the design
-// screen; scenes set it (the default is 5).
+// Cameras: orthographic views of the 2D world. The orthographic size is half the visible height in
+// world units; a new camera shows 100 pixels per world unit on the design screen (3.84 for a
+// screen 768 pixels high).
 //
 // Screen points are pixels of the camera's target (its render texture, or the screen) with the
 // origin at the bottom-left and y up; their z is the distance in front of the camera in world units.
@@ -30,8 +30,10 @@ struct EnumNames<CameraClearFlags> {
 
 class Camera : public Component {
 public:
+    Camera();
+
     bool orthographic = true;  // only orthographic projection is drawn
-    float orthographicSize = 5;
+    float orthographicSize = 3.84f;
     float depth = 0;           // cameras draw in increasing depth
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;

@@ -137,7 +137,9 @@ void RenderSystem::DrawPass(Camera& camera) {
         case CameraClearFlags::Nothing: break;
     }
 
-    DrawCollector collector(camera);
+    if (!m_collector) m_collector = std::make_unique<DrawCollector>(camera);
+    DrawCollector& collector = *m_collector;
+    collector.Start(camera);
     const uint32_t mask = static_cast<uint32_t>(camera.cullingMask);
     for (const auto& ref : m_renderers) {
         Renderer* r = ref.get();

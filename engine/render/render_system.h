@@ -14,6 +14,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/render/draw_device.h"
+#include "engine/render/renderer.h"
 
 namespace engine {
 
@@ -80,6 +81,7 @@ private:
     RenderStats m_nullStats;
     std::vector<Ref<Camera>> m_cameras;       // in enabling order; dead handles are dropped
     std::vector<Ref<Renderer>> m_renderers;   // in enabling order (the submission order)
+    std::unique_ptr<DrawCollector> m_collector;  // storage kept from pass to pass
     std::vector<uint32_t> m_batchIndices;
 };
 

@@ -10,9 +10,6 @@ namespace engine {
 
 // ---- DrawCollector ----
 
-DrawCollector::DrawCollector(const Camera& camera)
-    : m_camera(camera), m_eye(camera.transform().position()), m_forward(camera.transform().forward()) {}
-
 float DrawCollector::DistanceOf(Vec3 worldPoint) const { return Vec3::Dot(worldPoint - m_eye, m_forward); }
 
 DrawCollector::Record& DrawCollector::Begin(const DrawItem& item) {
@@ -44,7 +41,10 @@ void DrawCollector::AddQuad(const DrawItem& item, const DrawVertex (&corners)[4]
     r.indexCount = 6;
 }
 
-void DrawCollector::Reset() {
+void DrawCollector::Start(const Camera& camera) {
+    m_camera = &camera;
+    m_eye = camera.transform().position();
+    m_forward = camera.transform().forward();
     m_records.clear();
     m_vertices.clear();
     m_indices.clear();

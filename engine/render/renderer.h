@@ -64,9 +64,9 @@ struct DrawItem {
 // has been drawn (the frame's draw phase).
 class DrawCollector {
 public:
-    explicit DrawCollector(const Camera& camera);
+    explicit DrawCollector(const Camera& camera) { Start(camera); }
 
-    const Camera& camera() const { return m_camera; }
+    const Camera& camera() const { return *m_camera; }
     // Distance of a world point along the camera's view.
     float DistanceOf(Vec3 worldPoint) const;
 
@@ -86,11 +86,12 @@ public:
     std::vector<Record>& records() { return m_records; }
     const std::vector<DrawVertex>& vertices() const { return m_vertices; }
     const std::vector<uint32_t>& indices() const { return m_indices; }
-    void Reset();
+    // Empties the collector for a new pass of `camera`, keeping its storage.
+    void Start(const Camera& camera);
 
 private:
     Record& Begin(const DrawItem& item);
-    const Camera& m_camera;
+    const Camera* m_camera = nullptr;
     Vec3 m_eye;
     Vec3 m_forward;
     std::vector<Record> m_records;

@@ -31,7 +31,9 @@ void ExpectNear(Vec3 got, Vec3 want) {
 
 TEST_F(CameraTest, DesignScreenShowsOneHundredPixelsPerUnit) {
     E();
-    auto cam = Make("MainCamera", {0, 0, -10}, 3.84f);
+    auto cam = engine::GameObject::Create("cam")->AddComponent<engine::Camera>();
+    cam->transform().SetPosition({0, 0, -10});
+    EXPECT_FLOAT_EQ(cam->orthographicSize, 3.84f);  // a new camera fits the design screen
     EXPECT_EQ(cam->pixelWidth(), 1024);
     EXPECT_EQ(cam->pixelHeight(), 768);
     struct Case {
