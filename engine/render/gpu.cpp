@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -11,10 +12,17 @@ namespace engine::gpu {
 
 namespace {
 
-// The process's one device; GL contexts are process-wide by nature.
+// The process's one device; GL contexts are process-wide by nature. The holder is never destroyed,
+// so GL objects freed during static destruction still find it.
 std::unique_ptr<Device>& Slot() {
-    static std::unique_ptr<Device> device;
-    return device;
+    static auto* device = new std::unique_ptr<Device>();
+    return *device;
+}
+
+// Set at exit, before the GL libraries tear themselves down: from then on no GL call is made.
+bool& Exiting() {
+    static bool exiting = false;
+    return exiting;
 }
 
 uint32_t& GenerationCounter() {
@@ -72,6 +80,8 @@ Device* Device::Open(SurfaceKind kind, int width, int height) {
         return nullptr;
     }
     slot = std::move(device);
+    static const bool registered = std::atexit([] { Exiting() = true; }) == 0;
+    (void)registered;
     return slot.get();
 }
 
@@ -80,6 +90,7 @@ Device* Device::Get() { return Slot().get(); }
 void Device::Close() { Slot().reset(); }
 
 bool Device::IsLive(uint32_t generation) {
+    if (Exiting()) return false;
     Device* d = Get();
     return generation != 0 && d && d->m_generation == generation;
 }

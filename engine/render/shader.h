@@ -78,7 +78,8 @@ private:
     bool m_failed = false;
 };
 
-// Shader fields of data files hold the shader's name.
+// Shader fields of data files hold the shader's name ("Paint/Scribble"). Include this header where
+// a component with a shader field is bound, so that this reader is the one used.
 template <>
 struct FieldCodec<std::shared_ptr<Shader>> {
     static void Read(const Json& j, std::shared_ptr<Shader>& out, DataReader& r) {
