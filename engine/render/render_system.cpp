@@ -60,6 +60,8 @@ void RemoveFrom(std::vector<Ref<T>>& list, T& item) {
 RenderSystem::RenderSystem(Engine& engine) : m_engine(engine) {
     const EngineOptions& o = engine.options();
     if (!o.scenesDir.empty()) SortingLayer::LoadSettings(o.scenesDir.parent_path() / "Settings" / "sorting_layers.json");
+    // Without a device the screen keeps the size the engine was asked for.
+    if (o.screenWidth > 0 && o.screenHeight > 0) Screen::SetSize(o.screenWidth, o.screenHeight);
     auto kind = SurfaceFor(o.graphics);
     if (!kind) return;
     gpu::Device* device = gpu::Device::Open(*kind, o.screenWidth, o.screenHeight);
