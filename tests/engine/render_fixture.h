@@ -29,6 +29,12 @@ protected:
         E();
         if (!rs().device()) GTEST_SKIP() << "no OpenGL ES context on this machine";
     }
+    // Every GL call of the test was valid.
+    void TearDown() override {
+        if (rs().device()) {
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        }
+    }
     engine::RenderSystem& rs() { return *E().GetSystem<engine::RenderSystem>(); }
 
     static std::shared_ptr<engine::Texture2D> Solid(int w, int h, engine::Color32 c) {
