@@ -18,12 +18,18 @@ protected:
 
 TEST_F(SampleSceneTest, ScreenshotShowsTheSceneSprites) {
     WriteFile("Resources/RenderSample/square.png", Solid(100, 100, {255, 255, 255, 255})->EncodeToPNG());
-    auto gradient = std::make_shared<engine::Texture2D>(100, 100);
-    std::vector<engine::Color32> px;
+    std::vector<engine::Color32> px;  // red at the bottom row, yellow at the top
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 100; ++x) px.push_back({255, static_cast<uint8_t>(y * 255 / 99), 0, 255});
-    gradient->SetPixels32(px);
-    WriteFile("Resources/RenderSample/gradient.png", gradient->EncodeToPNG());
+    // The sheet's first sprite is the one the scene shows: the lower half of the picture.
+    auto sheet = std::make_shared<engine::Texture2D>(100, 200);
+    std::vector<engine::Color32> both = px;
+    both.resize(200 * 100, {0, 0, 255, 255});
+    sheet->SetPixels32(both);
+    WriteFile("Resources/RenderSample/shapes.png", sheet->EncodeToPNG());
+    WriteFile("Resources/RenderSample/shapes.sprites.json",
+              R"({"pixelsPerUnit": 100, "sprites": [{"name": "star", "rect": [0, 0, 100, 100]},
+                                                    {"name": "heart", "rect": [0, 100, 100, 100]}]})");
     E().resources().Rescan();
     ASSERT_TRUE(E().scenes().LoadNow("RenderSample"));
     E().StepFrames(2);
