@@ -11,6 +11,9 @@
 //       out.Add(item, vertices, indices);          // world-space triangles
 //   }
 //
+// A renderer joins the render system in OnEnable and leaves in OnDisable: subclasses that override
+// them call Renderer::OnEnable / Renderer::OnDisable.
+//
 // Items are drawn back to front in this order: material render queue, sorting layer value,
 // sorting order, distance along the camera's view (farther first), then submission order.
 // Consecutive items with the same material, texture, property block, blend and clip rectangle go
