@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "core/types.h"
+#include "tools/types.h"
 #include "ui/types.h"
 #include "engine/app/application.h"
 #include "engine/core/log.h"
@@ -20,6 +21,7 @@ void RegisterAllTypes() {
     engine::RegisterEngineTypes();
     RegisterCoreGameTypes();
     RegisterUiGameTypes();
+    RegisterToolsGameTypes();
 }
 
 namespace {

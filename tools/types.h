@@ -1,0 +1,4 @@
+// Registers the component classes of the touch, drag and tool kit.
+#pragma once
+
+void RegisterToolsGameTypes();
