@@ -230,38 +230,32 @@ std::string Resources::streamingAssetsPath() const {
     return m_streamingRoots.front().generic_string();
 }
 
+std::optional<fs::path> Resources::FindStreamingFile(std::string_view relative) const {
+    auto rel = NormalizeRelativePath(relative);
+    if (!rel) return std::nullopt;
+    for (const fs::path& root : m_streamingRoots) {
+        fs::path f = root / *rel;
+        std::error_code ec;
+        if (fs::is_regular_file(f, ec) && IsInside(f, root)) return f;
+    }
+    return std::nullopt;
+}
+
 std::optional<fs::path> Resources::ResolveLocalFile(std::string_view pathOrUrl) const {
     std::string_view p = pathOrUrl;
     if (p.starts_with("file://")) p.remove_prefix(7);
-    // A path below the streaming-asset folder is looked for in every streaming root.
+    // A path below the streaming-asset folder, or a relative one, is looked for in every
+    // streaming root; any other must lie inside a readable root.
     std::string base = streamingAssetsPath();
-    if (p.starts_with(base) && (p.size() == base.size() || p[base.size()] == '/')) {
-        auto rel = NormalizeRelativePath(p.substr(base.size()));
-        if (!rel) return std::nullopt;
-        for (const fs::path& root : m_streamingRoots) {
-            fs::path f = root / *rel;
-            std::error_code ec;
-            if (fs::is_regular_file(f, ec) && IsInside(f, root)) return f;
-        }
-        return std::nullopt;
-    }
-    if (fs::path(std::string(p)).is_relative()) {
-        auto rel = NormalizeRelativePath(p);
-        if (!rel) return std::nullopt;
-        for (const fs::path& root : m_streamingRoots) {
-            fs::path f = root / *rel;
-            std::error_code ec;
-            if (fs::is_regular_file(f, ec) && IsInside(f, root)) return f;
-        }
-        return std::nullopt;
-    }
+    if (p.starts_with(base) && (p.size() == base.size() || p[base.size()] == '/'))
+        return FindStreamingFile(p.substr(base.size()));
+    if (fs::path(std::string(p)).is_relative()) return FindStreamingFile(p);
     fs::path f{std::string(p)};
     std::error_code ec;
     if (!fs::is_regular_file(f, ec)) return std::nullopt;
-    for (const fs::path& root : m_streamingRoots)
-        if (IsInside(f, root)) return f;
-    for (const fs::path& root : m_extraReadableRoots)
-        if (IsInside(f, root)) return f;
+    for (const auto* roots : {&m_streamingRoots, &m_extraReadableRoots})
+        for (const fs::path& root : *roots)
+            if (IsInside(f, root)) return f;
     return std::nullopt;
 }
 

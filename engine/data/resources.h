@@ -131,6 +131,7 @@ private:
         std::filesystem::path file;
     };
     std::shared_ptr<Asset> LoadFile(std::type_index type, const AssetLoader& loader, const ResourceFile& rf);
+    std::optional<std::filesystem::path> FindStreamingFile(std::string_view relative) const;
 
     std::vector<std::filesystem::path> m_resourceRoots;
     std::vector<std::filesystem::path> m_streamingRoots;
