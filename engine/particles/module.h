@@ -1,4 +1,4 @@
-// The particles module: the particle system.
+// The particles module: the particle system and its renderer.
 #pragma once
 
 namespace engine {

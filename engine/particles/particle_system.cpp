@@ -81,13 +81,11 @@ struct ParticleSystem::SimFrame {
     Vec3 gravity;     // in simulation space
 };
 
-std::array<Vec3, 4> ParticleQuadCorners(const ParticleDrawData& p) {
+std::array<Vec3, 4> ParticleQuadCorners(const ParticleDrawData& p, Vec3 right, Vec3 up) {
     float a = p.rotation * kDeg2Rad;
     float c = std::cos(a), s = std::sin(a);
     Vec2 h = p.size * 0.5f;
-    auto corner = [&](float x, float y) {
-        return p.position + Vec3{x * c - y * s, x * s + y * c, 0};
-    };
+    auto corner = [&](float x, float y) { return p.position + right * (x * c - y * s) + up * (x * s + y * c); };
     return {corner(-h.x, -h.y), corner(-h.x, h.y), corner(h.x, h.y), corner(h.x, -h.y)};
 }
 

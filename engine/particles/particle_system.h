@@ -1,7 +1,7 @@
 // The particle system: a component that emits and simulates particles from designer settings
 // grouped in modules (main, emission, shape, colour, size and rotation over lifetime). The
 // particle simulation system (particle_simulation.h) advances every active one once a frame in
-// game time; ParticleSystemRenderer carries how they are drawn.
+// game time; ParticleSystemRenderer draws them.
 //
 // Space conventions for this 2D engine: shapes lie in the system's local XY plane and emit
 // towards local +Y (a cone opens around +Y, a circle emits outwards); gravity pulls towards
@@ -146,8 +146,9 @@ struct ParticleDrawData {
     Color color;
 };
 
-// The four world corners of a particle's quad: bottom-left, top-left, top-right, bottom-right.
-std::array<Vec3, 4> ParticleQuadCorners(const ParticleDrawData& p);
+// The four world corners of a particle's quad (bottom-left, top-left, top-right, bottom-right as
+// seen in the view), in the plane of the view's right and up axes, turned by its rotation.
+std::array<Vec3, 4> ParticleQuadCorners(const ParticleDrawData& p, Vec3 right = {1, 0, 0}, Vec3 up = {0, 1, 0});
 
 class ParticleSystem : public Component {
 public:

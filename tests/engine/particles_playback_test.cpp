@@ -216,7 +216,8 @@ TEST_F(ParticlesTest, AddingASystemAddsItsRenderer) {
     auto ps = MakeSystem();
     auto renderer = ps->GetComponent<ParticleSystemRenderer>();
     ASSERT_TRUE(renderer);
-    EXPECT_EQ(renderer->sortingLayerName, "Default");
+    EXPECT_EQ(renderer->sortingLayerName(), "Default");
+    EXPECT_EQ(renderer->sharedMaterial(), Material::DefaultSprite());
     EXPECT_EQ(ps->gameObject().GetComponents<ParticleSystemRenderer>().size(), 1u);
 }
 

@@ -1,6 +1,8 @@
 #include <cmath>
 
 #include "engine/data/serialize.h"
+#include "engine/render/shader.h"
+#include "engine/render/sorting_layer.h"
 #include "particles_fixture.h"
 
 namespace {
@@ -281,10 +283,12 @@ TEST_F(ParticlesTest, CopiesKeepTheirSettings) {
     ps->rotationOverLifetime() = {true, ParticleValue::Between(-90, 90)};
     ps->randomSeed = 99;
     child->main().startColor = Color(0, 1, 1);
+    SortingLayer::SetLayers({{"Default", 0}, {"Effects", 3}});
+    auto sparkle = std::make_shared<Material>(Shader::Find("Particles/Additive"));
     auto renderer = ps->GetComponent<ParticleSystemRenderer>();
-    renderer->material = "Materials/Sparkle";
-    renderer->sortingLayerName = "Effects";
-    renderer->sortingOrder = 4;
+    renderer->SetMaterialAsset(sparkle);
+    renderer->SetSortingLayerName("Effects");
+    renderer->SetSortingOrder(4);
 
     auto copy = Instantiate(*ps);
     ASSERT_TRUE(copy);
@@ -298,9 +302,10 @@ TEST_F(ParticlesTest, CopiesKeepTheirSettings) {
     EXPECT_FALSE(copy->useAutoRandomSeed);
     EXPECT_FLOAT_EQ(copy->main().startLifetime.constant, 0.8f);
     auto copiedRenderer = copy->GetComponent<ParticleSystemRenderer>();
-    EXPECT_EQ(copiedRenderer->material, "Materials/Sparkle");
-    EXPECT_EQ(copiedRenderer->sortingLayerName, "Effects");
-    EXPECT_EQ(copiedRenderer->sortingOrder, 4);
+    EXPECT_EQ(copiedRenderer->sharedMaterial(), sparkle);
+    EXPECT_EQ(copiedRenderer->sortingLayerName(), "Effects");
+    EXPECT_EQ(copiedRenderer->sortingOrder(), 4);
+    SortingLayer::SetLayers({});
     EXPECT_EQ(copy->gameObject().GetComponents<ParticleSystemRenderer>().size(), 1u);
     auto copiedChild = copy->transform().Find("sparks")->gameObject().GetComponent<ParticleSystem>();
     EXPECT_EQ(copiedChild->main().startColor.color, Color(0, 1, 1));
@@ -321,6 +326,7 @@ TEST_F(ParticlesTest, DataFilesDescribeSystems) {
                                  "color": { "alphaKeys": [ { "alpha": 1, "time": 0 }, { "alpha": 0, "time": 1 } ] } },
           "sizeOverLifetime": { "enabled": true, "size": { "keys": [[0, 1], [1, 0]] } } },
         { "type": "ParticleSystemRenderer", "material": "Materials/Sparkle", "sortingOrder": 3 } ] } })");
+    WriteFile("Resources/Materials/Sparkle.mat.json", R"({ "shader": "Particles/Additive" })");
     WriteFile("Resources/Fx/Broken.template.json", R"({ "root": { "name": "Broken", "components": [
         { "type": "ParticleSystem", "main": { "startSpeed": "fast", "startSize": 3 } } ] } })");
     E();
@@ -342,7 +348,10 @@ TEST_F(ParticlesTest, DataFilesDescribeSystems) {
     EXPECT_EQ(ps->shape().shapeType, ParticleSystemShapeType::Circle);
     EXPECT_NEAR(ps->colorOverLifetime().color.Evaluate(0.5f).a, 0.5f, 1e-5f);
     EXPECT_NEAR(ps->sizeOverLifetime().size.Evaluate(0.25f), 0.75f, 1e-5f);
-    EXPECT_EQ(spark->GetComponent<ParticleSystemRenderer>()->sortingOrder, 3);
+    auto renderer = spark->GetComponent<ParticleSystemRenderer>();
+    EXPECT_EQ(renderer->sortingOrder(), 3);
+    ASSERT_TRUE(renderer->sharedMaterial());
+    EXPECT_EQ(renderer->sharedMaterial()->shader(), Shader::Find("Particles/Additive"));
     EXPECT_TRUE(ps->isPlaying());
     E().Step();
     EXPECT_EQ(ps->particleCount(), 12);
