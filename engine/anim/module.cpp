@@ -5,6 +5,7 @@
 #include "engine/anim/skeleton_animation.h"
 #include "engine/core/bind.h"
 #include "engine/data/resources.h"
+#include "engine/render/renderer.h"
 
 namespace engine {
 
@@ -30,7 +31,7 @@ AssetLoader TextLoader(std::string extension, Build build) {
 void RegisterAnimationTypes() {
     Registry& r = Registry::Get();
     r.Register<Animator, Component>();
-    r.Register<SkeletonAnimation, Component>();
+    r.Register<SkeletonAnimation, Renderer>();
 
     AssetLoaders::Register<AnimationClip>(TextLoader<AnimationClip>(".anim.json", &AnimationClip::FromJson));
     AssetLoaders::Register<AnimatorController>(TextLoader<AnimatorController>(

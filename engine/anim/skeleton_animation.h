@@ -5,24 +5,35 @@
 // "loop" (for that animation), "timeScale" (playback speed; 0 holds the skeleton).
 //
 // The animation system advances it once a frame by the frame's game time times timeScale, poses
-// the skeleton and delivers the track notices. Drawing reads WorldQuads().
+// the skeleton and delivers the track notices.
+//
+// It is its own renderer: it draws WorldQuads() back to front, each attachment's picture loaded by
+// its resource path (Texture2D, once per renderer; a missing one is logged once and not drawn),
+// cut by the attachment's pixel region and tinted by skeleton x slot x attachment colour. The
+// renderer's material (default "Sprites/Default"), "sortingLayerName" and "sortingOrder" apply to
+// the whole skeleton.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/anim/animation_state.h"
 #include "engine/anim/skeleton.h"
-#include "engine/core/component.h"
+#include "engine/render/renderer.h"
 
 namespace engine {
 
 template <class T>
 class ClassBinder;
 
-class SkeletonAnimation : public Component {
+class Texture2D;
+
+class SkeletonAnimation : public Renderer {
 public:
+    SkeletonAnimation();
+
     std::shared_ptr<SkeletonData> skeletonData;
     std::string initialSkin;
     std::string animationName;
@@ -43,6 +54,9 @@ public:
     // The shown attachments as world-space quads, in drawing order (back first).
     std::vector<SkeletonQuad> WorldQuads() const;
 
+    Bounds bounds() const override;
+    void CollectDraws(DrawCollector& out) override;
+
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -55,6 +69,11 @@ private:
     std::shared_ptr<Skeleton> m_skeleton;
     std::shared_ptr<AnimationState> m_state;
     bool m_reportedMissing = false;
+
+    // The picture of a texture path, loaded on first use; none (logged once) when it is missing.
+    Texture2D* TextureFor(const std::string& path);
+    std::unordered_map<std::string, std::shared_ptr<Texture2D>> m_textures;
+    std::vector<SkeletonQuad> m_quads;  // scratch, kept between frames
 };
 
 }  // namespace engine
