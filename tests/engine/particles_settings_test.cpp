@@ -348,6 +348,7 @@ TEST_F(ParticlesTest, DataFilesDescribeSystems) {
     EXPECT_EQ(ps->shape().shapeType, ParticleSystemShapeType::Circle);
     EXPECT_NEAR(ps->colorOverLifetime().color.Evaluate(0.5f).a, 0.5f, 1e-5f);
     EXPECT_NEAR(ps->sizeOverLifetime().size.Evaluate(0.25f), 0.75f, 1e-5f);
+    ASSERT_EQ(spark->GetComponents<ParticleSystemRenderer>().size(), 1u);  // the file's, not a second one
     auto renderer = spark->GetComponent<ParticleSystemRenderer>();
     EXPECT_EQ(renderer->sortingOrder(), 3);
     ASSERT_TRUE(renderer->sharedMaterial());
