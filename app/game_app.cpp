@@ -1,5 +1,7 @@
 #include "app/game_app.h"
 
+#include "app/samples.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -22,6 +24,7 @@ void RegisterAllTypes() {
     RegisterCoreGameTypes();
     RegisterUiGameTypes();
     RegisterToolsGameTypes();
+    RegisterSampleTypes();
 }
 
 namespace {

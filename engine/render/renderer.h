@@ -1,5 +1,5 @@
 // Renderers: the components that draw, and the interface through which every drawing module
-// (sprites, meshes, and next the UI canvas, particles and skeletons) hands its triangles to the
+// (sprites, meshes, the UI canvas, particles and skeletons) hands its triangles to the
 // render system.
 //
 // Each frame, for every camera (by depth), the render system asks each enabled renderer on an
