@@ -25,6 +25,12 @@ namespace engine {
 
 class GameObject;
 class Transform;
+// Declared here so every component header can name its Bind (defined in engine/core/bind.h and
+// engine/data/codec.h).
+template <class T>
+class ClassBinder;
+template <class S>
+class RecordBinder;
 
 class Component : public Object {
 public:
