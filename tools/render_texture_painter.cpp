@@ -314,13 +314,28 @@ void RenderTexturePainter::LerpDraw(Vec3 a, Vec3 b, bool drawOutside) {
     const float step = std::min(size.x, size.y) * damp;
     if (!(step > 0)) return;
     const Rect canvas{0, 0, static_cast<float>(m_canvasWidth), static_cast<float>(m_canvasHeight)};
+    // All stamps of the segment go to the device as one batch of quads, drawn in order, as the same
+    // number of single pictures would be.
+    m_penMat->SetTexture("_MainTex", penTex);
+    m_penMat->SetPass(0);
+    GL::Begin(GL::QUADS);
+    GL::Color(Color::White());
     for (float s = 0; s < length; s += step) {
         const float t = s / length;
         const Vec2 m{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
         const Rect stamp{m.x - size.x / 2, m.y - size.y / 2, size.x, size.y};
         if (!drawOutside && !Intersect(stamp, canvas)) continue;
-        engine::Graphics::DrawTexture(stamp, penTex.get(), m_penMat.get());
+        // The picture upright under the y-down projection: its top row at the stamp's top.
+        GL::TexCoord2(0, 1);
+        GL::Vertex3(stamp.x, stamp.y, 0);
+        GL::TexCoord2(0, 0);
+        GL::Vertex3(stamp.x, stamp.yMax(), 0);
+        GL::TexCoord2(1, 0);
+        GL::Vertex3(stamp.xMax(), stamp.yMax(), 0);
+        GL::TexCoord2(1, 1);
+        GL::Vertex3(stamp.xMax(), stamp.y, 0);
     }
+    GL::End();
 }
 
 void RenderTexturePainter::ClickDraw(Vec3 screenPos, engine::Ref<engine::Camera> camera, std::shared_ptr<engine::Texture> pen,
