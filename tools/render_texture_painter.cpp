@@ -275,8 +275,8 @@ void RenderTexturePainter::VectorGraphicDraw(Vec3 a, Vec3 b, bool drawOutside) {
     const float length = DistanceXY(a, b);
     if (!(length > 0)) return;
     const float r = engine::Alive(penTex) ? static_cast<float>(penTex->width()) * brushScale * 0.5f : brushScale;
-    const Rect canvas{0, 0, static_cast<float>(m_canvasWidth), static_cast<float>(m_canvasHeight)};
-    if (!drawOutside && !Intersect({b.x - r, b.y - r, 2 * r, 2 * r}, canvas)) return;
+    m_uv = {0, 0, static_cast<float>(m_canvasWidth), static_cast<float>(m_canvasHeight)};
+    if (!drawOutside && !Intersect({b.x - r, b.y - r, 2 * r, 2 * r}, m_uv)) return;
     m_penMat->SetPass(0);
 
     GL::Begin(GL::TRIANGLE_STRIP);
@@ -313,7 +313,7 @@ void RenderTexturePainter::LerpDraw(Vec3 a, Vec3 b, bool drawOutside) {
     const float damp = drawLerpDamp > 0 ? drawLerpDamp : 0.02f;
     const float step = std::min(size.x, size.y) * damp;
     if (!(step > 0)) return;
-    const Rect canvas{0, 0, static_cast<float>(m_canvasWidth), static_cast<float>(m_canvasHeight)};
+    m_uv = {0, 0, static_cast<float>(m_canvasWidth), static_cast<float>(m_canvasHeight)};
     // All stamps of the segment go to the device as one batch of quads, drawn in order, as the same
     // number of single pictures would be.
     m_penMat->SetTexture("_MainTex", penTex);
@@ -324,7 +324,7 @@ void RenderTexturePainter::LerpDraw(Vec3 a, Vec3 b, bool drawOutside) {
         const float t = s / length;
         const Vec2 m{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
         const Rect stamp{m.x - size.x / 2, m.y - size.y / 2, size.x, size.y};
-        if (!drawOutside && !Intersect(stamp, canvas)) continue;
+        if (!drawOutside && !Intersect(stamp, m_uv)) continue;
         // The picture upright under the y-down projection: its top row at the stamp's top.
         GL::TexCoord2(0, 1);
         GL::Vertex3(stamp.x, stamp.y, 0);
@@ -354,7 +354,8 @@ void RenderTexturePainter::ClickDraw(Vec3 screenPos, engine::Ref<engine::Camera>
     const Vec2 p{uv.x * w, h - uv.y * h};
     const Vec2 size = StampSize(*pen, penScale);
     const Rect stamp{p.x - size.x / 2, p.y - size.y / 2, size.x, size.y};
-    if (!Intersect(stamp, {0, 0, w, h})) return;
+    m_uv = {0, 0, w, h};
+    if (!Intersect(stamp, m_uv)) return;
 
     if (m_penMat) m_penMat->SetColor("_Color", m_penColor);
     GL::PushMatrix();

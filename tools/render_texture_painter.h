@@ -146,7 +146,7 @@ private:
     engine::Vec3 m_prevMousePosition;
     std::shared_ptr<engine::Material> m_penMat;
     std::shared_ptr<engine::Material> m_canvasMat;
-    engine::Rect m_uv{0, 0, 1, 1};
+    engine::Rect m_uv{0, 0, 1, 1};  // the canvas's pixel bounds, set before each overlap test
     int m_colorfulIndex = 1;
     float m_colorfulTime = 0;
 };
