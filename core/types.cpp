@@ -3,6 +3,7 @@
 #include "core/audio_manager.h"
 #include "core/director.h"
 #include "core/messenger.h"
+#include "core/native2d_screen_util.h"
 #include "engine/core/bind.h"
 
 void RegisterCoreGameTypes() {
@@ -10,4 +11,7 @@ void RegisterCoreGameTypes() {
     r.Register<MessengerHelper, engine::Component>();
     r.Register<Director, engine::Component>();
     r.Register<AudioManager, engine::Component>();
+    r.Register<Native2dAnchor, engine::Component>();
+    r.Register<Native2dCamera2DSetting, engine::Component>();
+    r.Register<Native2DLayerScaler, engine::Component>();
 }
