@@ -45,7 +45,7 @@ SDL_RWops* OpenStringWriter(std::string& out) {
 }
 
 // A surface of the image, top row first as the file formats want it.
-SurfacePtr ToSurface(const Image& image) {
+SurfacePtr ToSurface(const PixelImage& image) {
     SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, image.width, image.height, 32, SDL_PIXELFORMAT_RGBA32));
     if (!s) return s;
     for (int y = 0; y < image.height; ++y) {
@@ -56,14 +56,14 @@ SurfacePtr ToSurface(const Image& image) {
     return s;
 }
 
-bool ValidImage(const Image& image) {
+bool ValidImage(const PixelImage& image) {
     return image.width > 0 && image.height > 0 &&
            image.pixels.size() == static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
 }
 
 }  // namespace
 
-std::optional<Image> DecodeImage(std::string_view bytes) {
+std::optional<PixelImage> DecodeImage(std::string_view bytes) {
     if (bytes.empty()) return std::nullopt;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return std::nullopt;
@@ -71,7 +71,7 @@ std::optional<Image> DecodeImage(std::string_view bytes) {
     if (!loaded) return std::nullopt;
     SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
     if (!rgba) return std::nullopt;
-    Image image;
+    PixelImage image;
     image.width = rgba->w;
     image.height = rgba->h;
     image.pixels.resize(static_cast<size_t>(image.width) * image.height);
@@ -83,7 +83,7 @@ std::optional<Image> DecodeImage(std::string_view bytes) {
     return image;
 }
 
-std::string EncodePng(const Image& image) {
+std::string EncodePng(const PixelImage& image) {
     std::string out;
     if (!ValidImage(image)) return out;
     SurfacePtr s = ToSurface(image);
@@ -95,7 +95,7 @@ std::string EncodePng(const Image& image) {
     return out;
 }
 
-std::string EncodeJpeg(const Image& image, int quality) {
+std::string EncodeJpeg(const PixelImage& image, int quality) {
     std::string out;
     if (!ValidImage(image)) return out;
     SurfacePtr s = ToSurface(image);

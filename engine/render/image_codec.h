@@ -11,16 +11,16 @@
 
 namespace engine {
 
-struct Image {
+struct PixelImage {
     int width = 0;
     int height = 0;
     std::vector<Color32> pixels;  // width * height, bottom row first
 };
 
 // Decodes PNG or JPEG bytes; nothing when the bytes are not a picture.
-std::optional<Image> DecodeImage(std::string_view bytes);
+std::optional<PixelImage> DecodeImage(std::string_view bytes);
 // Encodes as PNG (lossless, with alpha) or JPEG (quality 1..100, no alpha); empty on failure.
-std::string EncodePng(const Image& image);
-std::string EncodeJpeg(const Image& image, int quality);
+std::string EncodePng(const PixelImage& image);
+std::string EncodeJpeg(const PixelImage& image, int quality);
 
 }  // namespace engine

@@ -216,7 +216,7 @@ bool RenderSystem::SaveScreenshot(const std::filesystem::path& file) {
     }
     RenderAll();
     m_device->BindTarget(nullptr);
-    Image image;
+    PixelImage image;
     image.width = m_device->targetWidth();
     image.height = m_device->targetHeight();
     image.pixels.resize(static_cast<size_t>(image.width) * image.height);

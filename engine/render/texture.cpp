@@ -61,7 +61,7 @@ Texture2D::Texture2D(int width, int height, TextureFormat format, bool /*mipChai
 
 Texture2D::~Texture2D() { gpu::DeleteTexture(m_gl, m_generation); }
 
-std::shared_ptr<Texture2D> Texture2D::FromImage(Image image, bool readable) {
+std::shared_ptr<Texture2D> Texture2D::FromImage(PixelImage image, bool readable) {
     auto t = std::make_shared<Texture2D>(0, 0);
     t->m_width = image.width;
     t->m_height = image.height;
@@ -283,12 +283,12 @@ void Texture2D::ReadPixels(Rect source, int destX, int destY, bool /*recalculate
 
 std::string Texture2D::EncodeToPNG() const {
     if (!CheckReadable("EncodeToPNG")) return {};
-    return EncodePng(Image{m_width, m_height, m_pixels});
+    return EncodePng(PixelImage{m_width, m_height, m_pixels});
 }
 
 std::string Texture2D::EncodeToJPG(int quality) const {
     if (!CheckReadable("EncodeToJPG")) return {};
-    return EncodeJpeg(Image{m_width, m_height, m_pixels}, quality);
+    return EncodeJpeg(PixelImage{m_width, m_height, m_pixels}, quality);
 }
 
 void Texture2D::Destroy() {

@@ -69,7 +69,7 @@ public:
 
     // Decodes PNG/JPEG bytes into a new texture; nothing (and an error logged) for bad bytes.
     static std::shared_ptr<Texture2D> Decode(std::string_view bytes, bool readable = true, std::string name = {});
-    static std::shared_ptr<Texture2D> FromImage(Image image, bool readable = true);
+    static std::shared_ptr<Texture2D> FromImage(PixelImage image, bool readable = true);
     // A 4 x 4 white texture shared by the whole process (unset texture properties sample it).
     static const std::shared_ptr<Texture2D>& whiteTexture();
 
