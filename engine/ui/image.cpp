@@ -66,7 +66,7 @@ Rect SpriteUV(const Sprite& s) {
 
 void Image::Bind(ClassBinder<Image>& c) {
     c.property("sprite", &Image::sprite, &Image::SetSprite)
-        .property("type", &Image::type, &Image::SetType)
+        .property("imageType", &Image::type, &Image::SetType)
         .property("fillMethod", &Image::fillMethod, &Image::SetFillMethod)
         .property("fillOrigin", &Image::fillOrigin, &Image::SetFillOrigin)
         .property("fillAmount", &Image::fillAmount, &Image::SetFillAmount)
