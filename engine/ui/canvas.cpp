@@ -10,10 +10,18 @@
 #include "engine/render/texture.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/ui_kinds.h"
 
 namespace engine {
 
 namespace {
+
+Canvas* EnabledCanvasOn(const GameObject& go, bool needActive) {
+    for (Component* c : go.components())
+        if (auto* canvas = UiAs<Canvas>(c, kUiCanvas); canvas && (needActive ? canvas->isActiveAndEnabled() : canvas->enabled()))
+            return canvas;
+    return nullptr;
+}
 
 bool Near(Vec3 a, Vec3 b) { return (a - b).SqrLength() < 1e-10f; }
 
@@ -60,14 +68,14 @@ void Canvas::OnDisable() {
 
 bool Canvas::isRootCanvas() const {
     for (Transform* t = transform().parent(); t; t = t->parent())
-        if (auto c = t->gameObject().GetComponent<Canvas>(); c && c->isActiveAndEnabled()) return false;
+        if (EnabledCanvasOn(t->gameObject(), true)) return false;
     return true;
 }
 
 Canvas& Canvas::rootCanvas() {
     Canvas* root = this;
     for (Transform* t = transform().parent(); t; t = t->parent())
-        if (auto c = t->gameObject().GetComponent<Canvas>(); c && c->isActiveAndEnabled()) root = c.get();
+        if (Canvas* c = EnabledCanvasOn(t->gameObject(), true)) root = c;
     return *root;
 }
 
@@ -129,15 +137,21 @@ void Canvas::CollectOrder() {
 void Canvas::Walk(Transform& t, float alpha, std::optional<Rect> clip) {
     GameObject& go = t.gameObject();
     if (!go.activeInHierarchy()) return;
-    if (&t != &transform())
-        if (auto c = go.GetComponent<Canvas>(); c && c->enabled() && c->overrideSorting) return;
-    for (Component* c : go.components())
-        if (auto* g = dynamic_cast<CanvasGroup*>(c); g && g->enabled())
+    const std::vector<Component*> comps = go.components();
+    RectMask2D* mask = nullptr;
+    for (Component* c : comps) {
+        uint32_t kinds = UiKindsOf(*c);
+        if (!(kinds & (kUiCanvas | kUiCanvasGroup | kUiRectMask)) || !c->enabled()) continue;
+        if ((kinds & kUiCanvas) && &t != &transform() && static_cast<Canvas*>(c)->overrideSorting) return;
+        if (kinds & kUiCanvasGroup) {
+            auto* g = static_cast<CanvasGroup*>(c);
             alpha = g->ignoreParentGroups ? g->alpha() : alpha * g->alpha();
-    auto mask = go.GetComponent<RectMask2D>();
-    bool masking = mask && mask->enabled();
-    for (Component* c : go.components()) {
-        auto* g = dynamic_cast<Graphic*>(c);
+        }
+        if (kinds & kUiRectMask) mask = static_cast<RectMask2D*>(c);
+    }
+    bool masking = mask != nullptr;
+    for (Component* c : comps) {
+        auto* g = UiAs<Graphic>(c, kUiGraphic);
         if (!g || !g->enabled()) continue;
         if (g->IsDirty()) Engine::Guard(g, "Rebuild", [g] { g->Rebuild(); });
         if (masking && !mask->showMaskGraphic) {
@@ -174,8 +188,12 @@ void Canvas::CollectDraws(DrawCollector& out) {
         tint.a *= e.groupAlpha;
         if (vh.indices().empty() || tint.a <= 0) continue;
         const Mat4& m = g->transform().localToWorldMatrix();
+        const Vec3 ax = m.GetColumn3(0), ay = m.GetColumn3(1), az = m.GetColumn3(2), at = m.GetColumn3(3);
         m_scratch.clear();
-        for (const UIVertex& v : vh.vertices()) m_scratch.push_back(DrawVertex{m.MultiplyPoint(v.position), v.uv, v.color * tint});
+        for (const UIVertex& v : vh.vertices()) {
+            Vec3 p = ax * v.position.x + ay * v.position.y + az * v.position.z + at;  // affine: no divide
+            m_scratch.push_back(DrawVertex{p, v.uv, v.color * tint});
+        }
         item.material = g->materialForRendering().get();
         item.clip = e.clip;
         Texture* main = g->mainTexture();
@@ -228,7 +246,7 @@ bool GroupsAllow(const GameObject& go, Fn&& allows) {
     for (const Transform* t = &go.transform(); t; t = t->parent()) {
         bool stop = false;
         for (Component* c : t->gameObject().components())
-            if (auto* g = dynamic_cast<CanvasGroup*>(c); g && g->isActiveAndEnabled()) {
+            if (auto* g = UiAs<CanvasGroup>(c, kUiCanvasGroup); g && g->isActiveAndEnabled()) {
                 if (!allows(*g)) return false;
                 stop = stop || g->ignoreParentGroups;
             }
@@ -268,6 +286,33 @@ std::vector<Canvas*> CanvasSystem::canvases() const {
     std::vector<Canvas*> out;
     for (const auto& r : m_canvases)
         if (Canvas* c = r.get(); c && c->isActiveAndEnabled()) out.push_back(c);
+    return out;
+}
+
+void CanvasSystem::AddLayout(Component& c) {
+    RemoveLayout(c);
+    m_layouts.emplace_back(&c);
+}
+
+void CanvasSystem::RemoveLayout(Component& c) {
+    std::erase_if(m_layouts, [&](const Ref<Component>& r) { return !r || r.get() == &c; });
+}
+
+std::vector<Component*> CanvasSystem::LayoutsBelow(const Transform& root) {
+    std::vector<std::pair<int, Component*>> found;
+    for (const auto& r : m_layouts) {
+        Component* c = r.get();
+        if (!c || !c->isActiveAndEnabled()) continue;
+        int depth = 0;
+        bool below = false;
+        for (const Transform* t = &c->transform(); t; t = t->parent(), ++depth)
+            if (t == &root) below = true;
+        if (below) found.emplace_back(depth, c);
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Component*> out;
+    out.reserve(found.size());
+    for (auto& f : found) out.push_back(f.second);
     return out;
 }
 

@@ -165,8 +165,15 @@ public:
     void UpdateAll();
     void OnInput(Engine&) override { UpdateAll(); }
 
+    // Layout groups, fitters and scroll views, kept while enabled so layouts need no walk.
+    void AddLayout(Component& c);
+    void RemoveLayout(Component& c);
+    // Those below (or on) `root`, active, parents before children.
+    std::vector<Component*> LayoutsBelow(const Transform& root);
+
 private:
     std::vector<Ref<Canvas>> m_canvases;
+    std::vector<Ref<Component>> m_layouts;
 };
 
 }  // namespace engine

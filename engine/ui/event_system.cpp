@@ -1,6 +1,8 @@
 #include "engine/ui/event_system.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <set>
 
 #include "engine/app/application.h"
@@ -29,6 +31,24 @@ void Send(GameObject* go, PointerEventData& data, M method) {
 }
 
 GameObject* Live(const Ref<GameObject>& r) { return r.get(); }
+
+// Where the ray meets the rectangle's plane, when that is inside the rectangle's world box (a
+// quick test before the exact one).
+std::optional<Vec3> RayOnRect(const RectTransform& rt, Vec3 origin, Vec3 dir) {
+    const Mat4& m = rt.localToWorldMatrix();
+    Vec3 normal = m.MultiplyVector({0, 0, 1});
+    float denom = Vec3::Dot(dir, normal);
+    if (std::fabs(denom) < 1e-12f) return std::nullopt;
+    Vec3 w = origin + dir * (Vec3::Dot(m.GetColumn3(3) - origin, normal) / denom);
+    Rect r = rt.rect();
+    Vec3 c[4] = {m.MultiplyPoint({r.xMin(), r.yMin(), 0}), m.MultiplyPoint({r.xMin(), r.yMax(), 0}),
+                 m.MultiplyPoint({r.xMax(), r.yMax(), 0}), m.MultiplyPoint({r.xMax(), r.yMin(), 0})};
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (const Vec3& p : c) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    const float eps = 1e-4f * std::max({1.0f, std::fabs(x1 - x0), std::fabs(y1 - y0)});
+    if (w.x < x0 - eps || w.x > x1 + eps || w.y < y0 - eps || w.y > y1 + eps) return std::nullopt;
+    return w;
+}
 
 GameObject* CommonRoot(GameObject* a, GameObject* b) {
     if (!a || !b) return nullptr;
@@ -62,10 +82,12 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 screenPoint) const {
                                          cam->transform().forward())
                              : 0;
         if (cam && distance < 0) continue;  // behind the camera
+        Vec3 origin = cam ? cam->ScreenToWorldPoint({screenPoint.x, screenPoint.y, 0}) : Vec3{screenPoint.x, screenPoint.y, 0};
+        Vec3 dir = cam ? cam->transform().forward() : Vec3{0, 0, 1};
         for (const Canvas::Entry& e : canvas->drawOrder()) {
             Graphic* g = e.graphic.get();
-            if (!g || !g->isActiveAndEnabled() || !g->raycastTarget() || g->depth() < 0) continue;
-            auto world = RectTransformUtility::ScreenPointToWorldPointInRectangle(g->rectTransform(), screenPoint, cam);
+            if (!g || !g->raycastTarget() || g->depth() < 0 || !g->isActiveAndEnabled()) continue;
+            auto world = RayOnRect(g->rectTransform(), origin, dir);
             if (!world || (e.clip && !e.clip->Contains(world->xy()))) continue;
             if (!CanvasGroup::GroupsAllowRaycasts(g->gameObject()) || !g->Raycast(screenPoint, cam)) continue;
             RaycastResult r;

@@ -8,6 +8,7 @@
 #include "engine/render/texture.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_util.h"
+#include "engine/ui/ui_kinds.h"
 
 namespace engine {
 
@@ -101,7 +102,8 @@ RectTransform& Graphic::rectTransform() const {
 
 Canvas* Graphic::canvas() const {
     for (Transform* t = &transform(); t; t = t->parent())
-        if (auto c = t->gameObject().GetComponent<Canvas>(); c && c->enabled()) return c.get();
+        for (Component* c : t->gameObject().components())
+            if (auto* canvas = UiAs<Canvas>(c, kUiCanvas); canvas && canvas->enabled()) return canvas;
     return nullptr;
 }
 
@@ -169,9 +171,8 @@ bool Graphic::Raycast(Vec2 screenPoint, const Camera* eventCamera) const {
     if (m_customMesh ? !MeshContains(*local) : !rectTransform().rect().Contains(*local)) return false;
     for (Transform* t = &transform(); t; t = t->parent())
         for (Component* c : t->gameObject().components()) {
-            auto* filter = dynamic_cast<ICanvasRaycastFilter*>(c);
-            if (filter && c->isActiveAndEnabled() && !filter->IsRaycastLocationValid(screenPoint, eventCamera))
-                return false;
+            if (!(UiKindsOf(*c) & kUiRaycastFilter) || !c->isActiveAndEnabled()) continue;
+            if (!dynamic_cast<ICanvasRaycastFilter*>(c)->IsRaycastLocationValid(screenPoint, eventCamera)) return false;
         }
     return true;
 }

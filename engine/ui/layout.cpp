@@ -4,7 +4,9 @@
 
 #include "engine/core/bind.h"
 #include "engine/core/game_object.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/scroll_rect.h"
+#include "engine/ui/ui_kinds.h"
 
 namespace engine {
 
@@ -22,8 +24,8 @@ void PushId(std::vector<float>& key, const Object& o) {
 float PreferredSizeOf(const RectTransform& rect, int axis) {
     float best = -1;
     for (Component* c : rect.gameObject().components()) {
+        if (!(UiKindsOf(*c) & kUiLayoutElement) || !c->isActiveAndEnabled()) continue;
         auto* e = dynamic_cast<ILayoutElement*>(c);
-        if (!e || !c->isActiveAndEnabled()) continue;
         best = std::max(best, axis == 0 ? e->preferredWidth() : e->preferredHeight());
     }
     return best;
@@ -110,8 +112,13 @@ void HorizontalOrVerticalLayoutGroup::AppendKey(std::vector<float>& key) const {
                            float(childControlHeight)});
     for (RectTransform* c : RectChildren()) {
         PushId(key, *c);
-        for (int axis = 0; axis < 2; ++axis)
-            key.push_back(ChildSize(*c, axis, axis == 0 ? childControlWidth : childControlHeight));
+        // The child's size: its preference when controlled, else what its anchors and size give
+        // in this rectangle (whose size is in the key already).
+        for (int axis = 0; axis < 2; ++axis) {
+            bool control = axis == 0 ? childControlWidth : childControlHeight;
+            if (control) key.push_back(ChildSize(*c, axis, true));
+            else key.insert(key.end(), {Along(c->anchorMin(), axis), Along(c->anchorMax(), axis), Along(c->sizeDelta(), axis)});
+        }
         key.insert(key.end(), {c->pivot().x, c->pivot().y});
     }
 }
@@ -314,30 +321,50 @@ bool AspectRatioFitter::UpdateIfChanged() {
 
 namespace {
 
-bool Visit(Transform& t, bool force) {
-    GameObject& go = t.gameObject();
-    if (!go.activeInHierarchy()) return false;
-    bool any = false;
-    for (Component* c : go.components()) {
-        if (!c->enabled()) continue;
-        if (auto* f = dynamic_cast<AspectRatioFitter*>(c)) {
-            if (force) f->SetDirty();
-            any |= f->UpdateIfChanged();
-        } else if (auto* g = dynamic_cast<LayoutGroup*>(c)) {
-            if (force) g->SetDirty();
-            any |= g->UpdateIfChanged();
-        }
+bool Run(Component* c, bool force) {
+    if (auto* f = UiAs<AspectRatioFitter>(c, kUiAspectFitter)) {
+        if (force) f->SetDirty();
+        return f->UpdateIfChanged();
     }
-    for (Component* c : go.components())
-        if (auto* s = dynamic_cast<ScrollRect*>(c); s && s->enabled()) s->CheckLayout();
-    for (Transform* child : t.children()) any |= Visit(*child, force);
+    if (auto* g = UiAs<LayoutGroup>(c, kUiLayoutGroup)) {
+        if (force) g->SetDirty();
+        return g->UpdateIfChanged();
+    }
+    if (auto* s = UiAs<ScrollRect>(c, kUiScrollRect)) s->CheckLayout();
+    return false;
+}
+
+// Parents first: a group sizes its children before their own groups lay them out.
+bool RunBelow(Transform& root, bool force) {
+    CanvasSystem* cs = CanvasSystem::Current();
+    if (!cs) return false;
+    bool any = false;
+    for (Component* c : cs->LayoutsBelow(root)) any |= Run(c, force);
     return any;
 }
 
 }  // namespace
 
-void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& rect) { Visit(rect, true); }
+void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& rect) { RunBelow(rect, true); }
 
-bool LayoutRebuilder::RebuildChanged(Transform& root) { return Visit(root, false); }
+bool LayoutRebuilder::RebuildChanged(Transform& root) { return RunBelow(root, false); }
+
+void LayoutGroup::OnEnable() {
+    SetDirty();
+    if (CanvasSystem* cs = CanvasSystem::Current()) cs->AddLayout(*this);
+}
+
+void LayoutGroup::OnDisable() {
+    if (CanvasSystem* cs = CanvasSystem::Current()) cs->RemoveLayout(*this);
+}
+
+void AspectRatioFitter::OnEnable() {
+    SetDirty();
+    if (CanvasSystem* cs = CanvasSystem::Current()) cs->AddLayout(*this);
+}
+
+void AspectRatioFitter::OnDisable() {
+    if (CanvasSystem* cs = CanvasSystem::Current()) cs->RemoveLayout(*this);
+}
 
 }  // namespace engine

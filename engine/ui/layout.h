@@ -37,7 +37,8 @@ public:
     void SetDirty() { m_key.clear(); }
 
     static void Bind(ClassBinder<LayoutGroup>& c);
-    void OnEnable() override { SetDirty(); }
+    void OnEnable() override;
+    void OnDisable() override;
 
 protected:
     // What the layout depends on, beside the child list (settings); added to the change key.
@@ -130,7 +131,8 @@ public:
     bool UpdateIfChanged();
     void SetDirty() { m_key.clear(); }
     static void Bind(ClassBinder<AspectRatioFitter>& c);
-    void OnEnable() override { SetDirty(); }
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     std::vector<float> m_key;

@@ -5,6 +5,7 @@
 #include "engine/core/bind.h"
 #include "engine/core/engine.h"
 #include "engine/core/transform.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/rect_util.h"
 
 namespace engine {
@@ -54,11 +55,13 @@ void ScrollRect::Bind(ClassBinder<ScrollRect>& c) {
 void ScrollRect::OnEnable() {
     m_layoutKey.clear();
     m_hasPrev = false;
+    if (CanvasSystem* cs = CanvasSystem::Current()) cs->AddLayout(*this);
 }
 
 void ScrollRect::OnDisable() {
     m_dragging = false;
     m_velocity = {};
+    if (CanvasSystem* cs = CanvasSystem::Current()) cs->RemoveLayout(*this);
 }
 
 RectTransform& ScrollRect::viewRect() const {
