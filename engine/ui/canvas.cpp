@@ -169,6 +169,7 @@ void Canvas::Walk(Transform& t, float alpha, std::optional<Rect> clip) {
 }
 
 Bounds Canvas::bounds() const {
+    if (!transform().isRect()) return Renderer::bounds();
     Rect r = WorldBox(*transform().AsRect());
     return Bounds::MinMax({r.xMin(), r.yMin(), transform().position().z}, {r.xMax(), r.yMax(), transform().position().z});
 }

@@ -126,8 +126,8 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) const {
     return false;
 }
 
+// The canvas system has updated the canvases just before (it is installed first).
 void EventSystem::OnInput(Engine& engine) {
-    if (CanvasSystem* cs = engine.GetSystem<CanvasSystem>()) cs->UpdateAll();
     ProcessTouches(engine);
     if (Input::touchCount() == 0 && !Application::isMobilePlatform()) ProcessMouse(engine);
 }

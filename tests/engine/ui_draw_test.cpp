@@ -1,6 +1,7 @@
 // The UI canvas drawn through a camera: placement, fills, text, group alpha, drawing order, clips.
 #include "tests/engine/ui_fixture.h"
 
+#include "engine/render/mesh.h"
 #include "engine/render/shader.h"
 #include "engine/ui/canvas.h"
 
@@ -142,6 +143,23 @@ TEST_F(UiDrawTest, MasksAndClipMaterialsCutGraphics) {
     EXPECT_TRUE(Near(Pixel(shot, At(280, -200)), kRed));
     EXPECT_TRUE(Near(Pixel(shot, At(210, -200)), kRed));
     EXPECT_TRUE(Near(Pixel(shot, At(190, -200)), kBlack)) << "outside the clip rectangle";
+}
+
+TEST_F(UiDrawTest, CustomGraphicDrawsAndHitsItsOwnMesh) {
+    // A triangle over the lower-right half of a 100 x 100 rectangle, red at every corner.
+    auto& rt = Rect("custom", {0, 0}, {100, 100});
+    auto g = rt.gameObject().AddComponent<engine::Graphic>();
+    engine::Mesh mesh;
+    mesh.vertices = {{-50, -50, 0}, {50, 50, 0}, {50, -50, 0}};
+    mesh.colors = {Color{1, 0, 0, 1}, Color{1, 0, 0, 1}, Color{1, 0, 0, 1}};
+    mesh.uv = {{0, 0}, {1, 1}, {1, 0}};
+    mesh.SetTriangles({0, 1, 2});
+    g->SetMesh(&mesh);
+    auto shot = DrawScreen();
+    EXPECT_TRUE(Near(Pixel(shot, At(30, -30)), kRed));
+    EXPECT_TRUE(Near(Pixel(shot, At(-30, 30)), kBlack));
+    EXPECT_TRUE(g->Raycast(At(30, -30), camera.get()));
+    EXPECT_FALSE(g->Raycast(At(-30, 30), camera.get())) << "inside the rectangle, outside the mesh";
 }
 
 }  // namespace
