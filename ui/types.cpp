@@ -2,8 +2,10 @@
 
 #include "engine/core/bind.h"
 #include "ui/block_layer.h"
+#include "ui/progress_indicator.h"
 
 void RegisterUiGameTypes() {
     engine::Registry& r = engine::Registry::Get();
     r.Register<BlockLayer, engine::Component>();
+    r.Register<ProgressIndicator, engine::Component>();
 }
