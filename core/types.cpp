@@ -4,6 +4,7 @@
 #include "core/director.h"
 #include "core/messenger.h"
 #include "core/native2d_screen_util.h"
+#include "core/res_manager.h"
 #include "engine/core/bind.h"
 
 void RegisterCoreGameTypes() {
@@ -14,4 +15,6 @@ void RegisterCoreGameTypes() {
     r.Register<Native2dAnchor, engine::Component>();
     r.Register<Native2dCamera2DSetting, engine::Component>();
     r.Register<Native2DLayerScaler, engine::Component>();
+    r.Register<ResManager, engine::Component>();
+    r.Register<DynamicAsset, engine::Component>();
 }

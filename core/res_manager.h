@@ -1,0 +1,180 @@
+// Loading and caching of pictures: single sprites, plain textures and sprite sheets, from the
+// packaged resources or the streaming-asset folder, at most a few loads at once, kept by key.
+// `ResManager` is a persistent singleton on "[ResManager]"; `DynamicAsset` puts one of its pictures
+// on the object it sits on (a UI image, a sprite renderer or a material's texture).
+#pragma once
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/events.h"
+#include "engine/core/routine.h"
+#include "engine/data/scene_manager.h"
+#include "engine/render/material.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+template <class T>
+class ClassBinder;
+}
+
+class ResManager : public engine::Component {
+public:
+    enum class AssetType { Sprite = 0, Texture2D = 1, Sprites = 2 };
+    enum class AssetPath { StreamingAssets = 0, Resources = 1 };
+    using SpriteTable = std::map<std::string, std::shared_ptr<engine::Sprite>>;
+
+    // One picture record, shared by reference between the manager's tables and whoever asked.
+    class Asset : public std::enable_shared_from_this<Asset> {
+    public:
+        Asset() = default;
+        Asset(std::string url, AssetType type, AssetPath path, bool cached);
+
+        std::string url;  // below the source folder; streaming-asset urls carry their extension
+        AssetType type = AssetType::Sprite;
+        AssetPath path = AssetPath::StreamingAssets;
+        std::optional<SpriteTable> sprites;  // a sheet's sprites by name
+        std::shared_ptr<engine::Sprite> sprite;
+        std::shared_ptr<engine::Texture2D> texture;
+        engine::SpriteMeshType meshType = engine::SpriteMeshType::FullRect;
+        bool textureReadonly = true;
+        engine::TextureWrapMode warpMode = engine::TextureWrapMode::Clamp;
+        bool cached = false;
+
+        // "Resources" or "StreamingAssets"; the key is this followed by the url.
+        std::string pathName() const;
+        std::string key() const { return pathName() + url; }
+        // Releases it through the manager.
+        void Dispose();
+
+    private:
+        friend class DynamicAsset;
+        int m_holders = 0;  // dynamic assets showing it
+    };
+    using AssetRef = std::shared_ptr<Asset>;
+    using LoadedCallback = std::function<void(const AssetRef&)>;
+    using GroupCallback = std::function<void(const std::vector<AssetRef>&)>;
+    using GroupProgress = std::function<void(const std::vector<AssetRef>&, float)>;
+
+    bool disposeAssetsOnSceneLoad = true;
+    bool priorityLoadEncrypted = true;
+    int maxLoadingCount = 5;
+    bool debug = true;
+    int m_CurrentCount = 0;
+
+    // The manager; made on "[ResManager]" (kept across scene loads) when there is none.
+    static ResManager& Instance();
+    static bool IsInited();
+    // The streaming-asset folder followed by "/".
+    static std::string streamingAssetPath();
+
+    void LoadGroup(std::vector<AssetRef> assetGroup, GroupCallback onLoaded, GroupProgress onProgress);
+    // Reports inside the call when the key is loaded already, with the table's record.
+    void LoadAsset(const AssetRef& record, LoadedCallback onLoaded);
+    AssetRef GetAsset(const std::string& url, AssetPath path) const;
+    void DisposeAsset(const std::string& url, AssetPath path);
+    void DisposeAsset(const AssetRef& record);
+    // Stops every load and wait without reporting, releases the loaded records (all of them, or
+    // only those not cached) and forgets both tables.
+    void DisposeAll(bool containCache);
+    static std::string ReverseBytes(const std::string& bytes);
+
+    bool IsLoading(const std::string& url, AssetPath path) const;
+    size_t loadedCount() const { return m_LoadedKV.size(); }
+
+    void Awake() override;
+    void OnDestroy() override;
+    static void Bind(engine::ClassBinder<ResManager>& c);
+
+private:
+    struct Fetched {
+        std::string bytes;
+        bool reversed = false;
+        std::string error;
+    };
+
+    engine::Routine LoadingAsset(AssetRef record, std::string key, LoadedCallback onLoaded);
+    engine::Routine LoadFromStreaming(AssetRef record, std::string key, LoadedCallback onLoaded);
+    engine::Routine LoadFromResources(AssetRef record, std::string key, LoadedCallback onLoaded);
+    engine::Routine LoadingSpritesByXML(std::string config, AssetRef record, std::string key, LoadedCallback onLoaded);
+    engine::Routine WaitForLoad(std::string key, AssetRef record, LoadedCallback onLoaded);
+    // The reversed ".txt" twin and the plain file, in the order the settings ask for.
+    engine::Routine FetchEither(std::string url, Fetched* out);
+    static std::shared_ptr<engine::Texture2D> MakeTexture(const Fetched& fetched, bool readonly);
+
+    void Succeed(const std::string& key, const AssetRef& record, const LoadedCallback& onLoaded);
+    // A failed load leaves both tables and is reported with the record, emptied.
+    void Fail(const std::string& key, const AssetRef& record, const LoadedCallback& onLoaded, const std::string& why);
+    void Report(const AssetRef& record, const LoadedCallback& onLoaded);
+    void OnSceneLoaded(engine::LoadSceneMode mode);
+
+    static inline engine::Ref<ResManager> m_instance;
+    std::map<std::string, AssetRef> m_LoadedKV;
+    std::map<std::string, AssetRef> m_LoadingAssets;
+    engine::CallbackToken m_sceneLoadedToken;
+};
+
+template <>
+struct engine::EnumNames<ResManager::AssetType> {
+    static constexpr std::array names{"Sprite", "Texture2D", "Sprites"};
+};
+template <>
+struct engine::EnumNames<ResManager::AssetPath> {
+    static constexpr std::array names{"StreamingAssets", "Resources"};
+};
+
+class DynamicAsset : public engine::Component {
+public:
+    bool autoLoad = false;
+    bool replaceMatTexture = false;
+    std::shared_ptr<engine::Material> material;
+    std::string nameId = "_MainTex";
+    bool restoreOnDisable = false;
+    std::shared_ptr<engine::Texture> prevTex;
+    engine::Event<> onInited;
+    bool cacheAsset = false;
+    bool autoDisposeAsset = false;
+
+    const std::string& url() const { return _url; }
+    // A new url loads its picture; an empty one removes what is shown.
+    void SetUrl(const std::string& value);
+    const std::string& frameName() const { return _frameName; }
+    void SetFrameName(const std::string& value);
+    const ResManager::AssetRef& asset() const { return _asset; }
+    void SetAsset(const ResManager::AssetRef& value);
+
+    // The transparent placeholder shown until a picture arrives (2 x 2, kept for the whole run).
+    static const std::shared_ptr<engine::Sprite>& transparentSprite();
+
+    // Preloads a list of components as one group: one record per distinct url.
+    static void Init(const std::vector<engine::Ref<DynamicAsset>>& dynamicAssets, std::function<void()> onInited,
+                     std::function<void(float)> onProgress);
+    // A streaming-asset record for the url: a sheet when ".xml" comes after its first character.
+    static ResManager::AssetRef CreateAsset(const std::string& url);
+
+    virtual void LoadSprite();
+    virtual void ShowSprite();
+    virtual void RemoveSprite(bool disposeAsset);
+
+    void Awake() override;
+    void Start() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    static void Bind(engine::ClassBinder<DynamicAsset>& c);
+
+private:
+    void OnArrived(const ResManager::AssetRef& record);
+    void PutSprite(const std::shared_ptr<engine::Sprite>& sprite);
+    void RestorePrevTex();
+
+    std::string _url;
+    std::string _frameName;
+    ResManager::AssetRef _asset;
+};
