@@ -28,15 +28,6 @@ std::string FileNameOf(const std::string& url) {
     return slash == std::string::npos ? url : url.substr(slash + 1);
 }
 
-// The waits are made outside the co_await expressions: g++ 12 destroys a lambda written inside
-// one twice, which releases its captures twice.
-WaitAwaiter UntilDone(std::shared_ptr<WebRequest> request) {
-    return WaitUntil([request] { return request->isDone(); });
-}
-WaitAwaiter UntilDone(std::shared_ptr<ResourceRequest> request) {
-    return WaitUntil([request] { return request->isDone; });
-}
-
 Rect WholeOf(const Texture2D& texture) {
     return Rect(0, 0, static_cast<float>(texture.width()), static_cast<float>(texture.height()));
 }
@@ -96,6 +87,13 @@ std::optional<ResManager::SpriteTable> CutSheet(const std::string& config, const
 }
 
 }  // namespace
+
+WaitAwaiter UntilDone(std::shared_ptr<WebRequest> request) {
+    return WaitUntil([request] { return request->isDone(); });
+}
+WaitAwaiter UntilDone(std::shared_ptr<ResourceRequest> request) {
+    return WaitUntil([request] { return request->isDone; });
+}
 
 // ---- records ----
 

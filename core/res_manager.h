@@ -15,6 +15,7 @@
 #include "engine/core/component.h"
 #include "engine/core/events.h"
 #include "engine/core/routine.h"
+#include "engine/data/resources.h"
 #include "engine/data/scene_manager.h"
 #include "engine/render/material.h"
 #include "engine/render/sprite.h"
@@ -24,6 +25,11 @@ namespace engine {
 template <class T>
 class ClassBinder;
 }
+
+// Waits until a local request or a packaged-resource load has finished. (Made outside the
+// co_await expression: g++ 12 destroys a lambda written inside one twice.)
+engine::WaitAwaiter UntilDone(std::shared_ptr<engine::WebRequest> request);
+engine::WaitAwaiter UntilDone(std::shared_ptr<engine::ResourceRequest> request);
 
 class ResManager : public engine::Component {
 public:

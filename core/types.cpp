@@ -1,6 +1,7 @@
 #include "core/types.h"
 
 #include "core/audio_manager.h"
+#include "core/base_page_manager.h"
 #include "core/director.h"
 #include "core/messenger.h"
 #include "core/native2d_screen_util.h"
@@ -17,4 +18,5 @@ void RegisterCoreGameTypes() {
     r.Register<Native2DLayerScaler, engine::Component>();
     r.Register<ResManager, engine::Component>();
     r.Register<DynamicAsset, engine::Component>();
+    r.Register<BasePageManager, engine::Component>();
 }

@@ -79,18 +79,13 @@ TEST_F(DynamicAssetTest, ReplacesAMaterialTextureAndPutsItBack) {
 
 TEST_F(DynamicAssetTest, InitLoadsEachUrlOnceAndThenShowsEveryComponent) {
     std::vector<Ref<DynamicAsset>> list{Make("a"), Make("b"), Make("c")};
-    list[0]->SetUrl("Home/sun.png");
-    list[1]->SetUrl("Home/sun.png");
-    list[2]->SetUrl("Home/logo.png");
-    // A fresh manager, so the group starts every load itself.
-    Destroy(&M().gameObject());
-    E().Step();
-    for (auto& d : list) d->SetAsset(nullptr);
-
+    DesignerUrl(*list[0], "Home/sun.png");
+    DesignerUrl(*list[1], "Home/sun.png");
+    DesignerUrl(*list[2], "Home/logo.png");
     int done = 0;
     std::vector<float> progress;
     DynamicAsset::Init(list, [&] { ++done; }, [&](float f) { progress.push_back(f); });
-    EXPECT_EQ(ResManager::Instance().m_CurrentCount, 2) << "one load per distinct url";
+    EXPECT_EQ(M().m_CurrentCount, 2) << "one load per distinct url";
     Settle();
     EXPECT_EQ(done, 1);
     EXPECT_EQ(progress, (std::vector<float>{0.5f, 1.0f}));

@@ -7,6 +7,7 @@
 #include "core/res_manager.h"
 #include "core/types.h"
 #include "engine/core/game_object.h"
+#include "engine/data/codec.h"
 #include "engine/render/texture.h"
 #include "tests/engine/test_fixture.h"
 
@@ -39,6 +40,11 @@ protected:
             ++reply->calls;
         });
         return reply;
+    }
+    // Sets the url as the designer's data does, without loading.
+    static void DesignerUrl(DynamicAsset& d, const std::string& url) {
+        engine::DataReader reader("test");
+        engine::ClassOf<DynamicAsset>().FindField("url")->read(d, engine::Json(url), reader);
     }
     // Steps until no load runs any more.
     void Settle(int frames = 10) { E().StepFrames(frames); }

@@ -1,0 +1,141 @@
+#include "core/base_page_manager.h"
+
+#include "core/audio_manager.h"
+#include "engine/core/bind.h"
+#include "engine/core/log.h"
+#include "engine/data/resources.h"
+
+using namespace engine;
+
+void BasePageManager::Asset::Bind(RecordBinder<Asset>& b) {
+    b.field("path", &Asset::path)
+        .field("folder", &Asset::folder)
+        .field("type", &Asset::type)
+        .field("meshType", &Asset::meshType)
+        .field("pivot", &Asset::pivot)
+        .field("readable", &Asset::readable)
+        .field("cache", &Asset::cache)
+        .field("warpMode", &Asset::warpMode);
+}
+
+void BasePageManager::StartPreLoad() {
+    if (!preLoadTextures.empty()) {
+        m_loadTotal = static_cast<int>(preLoadTextures.size());
+        for (const Asset& record : std::vector<Asset>(preLoadTextures)) StartRoutine(LoadOne(record));
+    } else {
+        TexturePreloadComplete();
+    }
+    if (!dynamicAssets.empty() && dynamicAssets.front() && dynamicAssets.front()->gameObject().activeSelf()) {
+        Ref<BasePageManager> self(this);
+        DynamicAsset::Init(
+            dynamicAssets, [self] {
+                if (self) self->DynamicAssetPreloadComplete();
+            },
+            [](float) {});
+    } else {
+        DynamicAssetPreloadComplete();
+    }
+}
+
+Routine BasePageManager::LoadOne(Asset record) {
+    if (record.cache) co_await LoadRecord(record, cachedSprite, cachedTexture2D);
+    else co_await LoadRecord(record, loadedSprite, loadedTexture2D);
+    if (++m_loadIndex == m_loadTotal) {
+        co_await Wait(0.1);
+        TexturePreloadComplete();
+    } else {
+        co_await EndOfFrame();
+    }
+}
+
+Routine BasePageManager::LoadRecord(Asset record, SpriteTable& sprites, TextureTable& textures) {
+    const std::string path = record.path;
+    if (record.folder == AssetPath::Resources) {
+        if (record.type == AssetType::Sprites) {
+            if (textures.contains(path)) co_return;
+            auto all = Resources::LoadAll<Sprite>(path);
+            for (auto& sprite : all) sprites[path + "/" + sprite->name()] = sprite;
+            if (!all.empty()) textures[path] = all.front()->texture();
+            co_return;
+        }
+        const bool wantsSprite = record.type == AssetType::Sprite;
+        if (wantsSprite ? sprites.contains(path) : textures.contains(path)) co_return;
+        auto request = wantsSprite ? Resources::LoadAsync<Sprite>(path) : Resources::LoadAsync<Texture2D>(path);
+        co_await UntilDone(request);
+        // A missing picture is kept as an empty entry.
+        if (wantsSprite) sprites[path] = request->As<Sprite>();
+        else textures[path] = request->As<Texture2D>();
+        co_return;
+    }
+
+    if (record.type == AssetType::Sprite && sprites.contains(path)) co_return;
+    if (record.type == AssetType::Texture2D && textures.contains(path)) co_return;
+    auto request = WebRequest::Get(ResManager::streamingAssetPath() + path);
+    co_await UntilDone(request);
+    if (!request->error().empty()) {
+        Log::Error(request->error());
+        co_return;
+    }
+    if (record.type == AssetType::Sprites) {
+        request->Dispose();
+        co_return;
+    }
+    auto texture = TextureFromRequest(*request, record.readable);
+    request->Dispose();
+    if (!texture) co_return;
+    texture->SetWrapMode(record.warpMode == Wrap::Repeat ? TextureWrapMode::Repeat : TextureWrapMode::Clamp);
+    texture->SetFilterMode(FilterMode::Bilinear);
+    textures[path] = texture;
+    if (record.type == AssetType::Sprite) {
+        Rect whole(0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height()));
+        sprites[path] = Sprite::Create(texture, whole, record.pivot, 100, 0, record.meshType);
+    }
+}
+
+void BasePageManager::TexturePreloadComplete() {
+    m_TexturePreloadComplete = true;
+    if (m_DynamicAssetPreloadComplete) PreLoadComplete();
+}
+
+void BasePageManager::DynamicAssetPreloadComplete() {
+    m_DynamicAssetPreloadComplete = true;
+    if (m_TexturePreloadComplete) PreLoadComplete();
+}
+
+void BasePageManager::PreLoadComplete() {
+    m_preLoaded = true;
+    if (bgMusic) AudioManager::Instance().PlayBgMusic(bgMusic, true);
+}
+
+void BasePageManager::AddPreloadAssets(std::vector<Asset>& list) {
+    list.insert(list.end(), preLoadTextures.begin(), preLoadTextures.end());
+    preLoadTextures = list;
+}
+
+void BasePageManager::DestroyTables(SpriteTable& sprites, TextureTable& textures, bool includePackaged) {
+    auto mayDestroy = [includePackaged](const std::shared_ptr<engine::Asset>& a) {
+        return a && (includePackaged || a->resourcePath().empty());
+    };
+    for (auto& [key, sprite] : sprites) {
+        // Sheet frames cover part of their picture and stay.
+        if (!mayDestroy(sprite) || !sprite->texture()) continue;
+        Rect rect = sprite->rect();
+        if (rect.width == sprite->texture()->width() && rect.height == sprite->texture()->height()) sprite->Destroy();
+    }
+    for (auto& [key, texture] : textures)
+        if (mayDestroy(texture)) texture->Destroy();
+    sprites.clear();
+    textures.clear();
+}
+
+void BasePageManager::DestroyLoaded() { DestroyTables(loadedSprite, loadedTexture2D, false); }
+
+void BasePageManager::DestroyCached() { DestroyTables(cachedSprite, cachedTexture2D, false); }
+
+void BasePageManager::OnDestroy() { DestroyLoaded(); }
+
+void BasePageManager::Bind(ClassBinder<BasePageManager>& c) {
+    c.field("bgMusic", &BasePageManager::bgMusic)
+        .field("preLoadTextures", &BasePageManager::preLoadTextures)
+        .field("dynamicAssets", &BasePageManager::dynamicAssets);
+}
