@@ -1,0 +1,102 @@
+#include "ui/base_view.h"
+
+#include "core/res_manager.h"
+#include "engine/core/bind.h"
+#include "engine/core/log.h"
+#include "engine/data/resources.h"
+
+using namespace engine;
+
+namespace {
+
+// The texture of a finished request, clamped and named after the url; none after an error.
+std::shared_ptr<Texture2D> FetchedTexture(const WebRequest& request, const std::string& url) {
+    if (!request.error().empty()) {
+        Log::Error(request.error());
+        return nullptr;
+    }
+    auto texture = TextureFromRequest(request, false);
+    if (!texture) return nullptr;
+    texture->SetWrapMode(TextureWrapMode::Clamp);
+    texture->SetName(url);
+    return texture;
+}
+
+// Takes the renderer's picture off, freeing it when it was made at run time (packaged pictures
+// and the shared placeholder belong to others).
+void TakeOffPicture(SpriteRenderer& target) {
+    std::shared_ptr<Sprite> old = target.sprite();
+    target.SetSprite(nullptr);
+    if (!old || old->packed() || !old->texture() || old == DynamicAsset::transparentSprite()) return;
+    if (!old->resourcePath().empty() || !old->texture()->resourcePath().empty()) return;
+    old->texture()->Destroy();
+    old->Destroy();
+}
+
+}  // namespace
+
+Routine LoadStreamingSpriteAndReplace(std::string url, Ref<SpriteRenderer> target, StreamingTextureCallback callBack) {
+    auto request = WebRequest::Get(ResManager::streamingAssetPath() + url);
+    co_await UntilDone(request);
+    if (target) TakeOffPicture(*target);
+    auto texture = FetchedTexture(*request, url);
+    request->Dispose();
+    if (texture && target) {
+        Rect whole(0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height()));
+        target->SetSprite(Sprite::Create(texture, whole, {0.5f, 0.5f}, 100, 0, SpriteMeshType::FullRect));
+    }
+    if (callBack) callBack(texture);
+}
+
+Routine LoadStreamingTexture(std::string url, StreamingTextureCallback callBack) {
+    auto request = WebRequest::Get(ResManager::streamingAssetPath() + url);
+    co_await UntilDone(request);
+    auto texture = FetchedTexture(*request, url);
+    request->Dispose();
+    if (callBack) callBack(texture);
+}
+
+void BaseView::StartPreLoad() {
+    if (preLoadTextures.empty()) {
+        PreLoadComplete();
+        return;
+    }
+    m_loadTotal = static_cast<int>(preLoadTextures.size());
+    for (const auto& record : std::vector<BasePageManager::Asset>(preLoadTextures)) StartRoutine(LoadOne(record));
+}
+
+Routine BaseView::LoadOne(BasePageManager::Asset record) {
+    // The view's own tables; the record's caching flag does not apply here.
+    co_await BasePageManager::LoadRecord(record, loadedSprite, loadedTexture2D);
+    if (++m_loadIndex == m_loadTotal) {
+        co_await Wait(0.1);
+        PreLoadComplete();
+    } else {
+        co_await EndOfFrame();
+    }
+}
+
+void BaseView::PreLoadComplete() {
+    m_IsPreLoaded = true;
+    OnPreloaded.Invoke();
+}
+
+Routine BaseView::DelayCallBack(float delay, std::function<void()> callBack) {
+    co_await Wait(delay);
+    if (callBack) callBack();
+}
+
+Routine BaseView::LoadSpriteAndReplace(std::string url, Ref<SpriteRenderer> target, StreamingTextureCallback callBack) {
+    return LoadStreamingSpriteAndReplace(std::move(url), target, std::move(callBack));
+}
+
+Routine BaseView::LoadTexture(std::string url, StreamingTextureCallback callBack) {
+    return LoadStreamingTexture(std::move(url), std::move(callBack));
+}
+
+void BaseView::OnDestroy() {
+    // Packaged pictures are left to the packaged resources.
+    BasePageManager::DestroyTables(loadedSprite, loadedTexture2D, false);
+}
+
+void BaseView::Bind(ClassBinder<BaseView>& c) { c.field("preLoadTextures", &BaseView::preLoadTextures); }
