@@ -6,6 +6,7 @@
 #include "core/messenger.h"
 #include "core/native2d_screen_util.h"
 #include "core/res_manager.h"
+#include "core/sprite_loader.h"
 #include "engine/core/bind.h"
 
 void RegisterCoreGameTypes() {
@@ -19,4 +20,5 @@ void RegisterCoreGameTypes() {
     r.Register<ResManager, engine::Component>();
     r.Register<DynamicAsset, engine::Component>();
     r.Register<BasePageManager, engine::Component>();
+    r.Register<ImageLoadSetting, engine::Component>();
 }

@@ -1,0 +1,79 @@
+// Cache-less helpers that turn one picture file into a sprite or a texture: at once from a
+// packaged texture, or through a routine (started by the caller on one of its components) that
+// loads a packaged texture or fetches the plain streaming-asset file. Every sprite made covers the
+// whole texture, pivot in the centre, 100 pixels per unit.
+//
+// `ImageLoadSetting` is an authoring aid that equips animated characters with dynamic assets that
+// swap their material texture for a streaming-asset file.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/routine.h"
+#include "engine/render/material.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+template <class T>
+class ClassBinder;
+}
+
+class SpriteLoader {
+public:
+    // Numbered the other way round from the resource manager's folders.
+    enum class ResourceType { Resources = 0, StreamingAssets = 1 };
+    using SpriteCallback = std::function<void(std::shared_ptr<engine::Sprite>)>;
+    using TextureCallback = std::function<void(std::shared_ptr<engine::Texture2D>)>;
+
+    // A sprite of the packaged texture at `url`; none when there is none.
+    static std::shared_ptr<engine::Sprite> LoadSprite(const std::string& url);
+
+    // Onto the object's sprite renderer (nothing, and no callback, without one); calls back after
+    // the picture was set, and also when there was none to set.
+    static engine::Routine LoadTexture(ResourceType type, std::string url, engine::Ref<engine::GameObject> gameObject,
+                                       std::function<void()> callBack);
+    // Hands the sprite over, or none when there was no picture.
+    static engine::Routine LoadTexture(ResourceType type, std::string url, SpriteCallback callBack);
+    // Hands the texture over; no callback when there was no picture.
+    static engine::Routine LoadTexture(ResourceType type, std::string url, TextureCallback callBack);
+
+    static std::shared_ptr<engine::Sprite> MakeSprite(const std::shared_ptr<engine::Texture2D>& texture);
+
+private:
+    // The packaged texture at once, or the fetched plain file; none when missing or unreadable.
+    static engine::Routine FetchTexture(ResourceType type, std::string url, std::shared_ptr<engine::Texture2D>* out);
+    static bool IsKnown(ResourceType type) {
+        return type == ResourceType::Resources || type == ResourceType::StreamingAssets;
+    }
+};
+
+class ImageLoadSetting : public engine::Component {
+public:
+    // What the settings need of one animated character: its object and the materials of its
+    // texture frames.
+    struct Character {
+        engine::Ref<engine::GameObject> gameObject;
+        std::vector<std::shared_ptr<engine::Material>> materials;
+    };
+
+    bool autoLoad = false;      // copied to the dynamic assets it adds
+    bool searchArmature = false;  // designer toggles, cleared by what they trigger
+    bool startSet = false;
+    std::vector<Character> armatures;  // found by the last search
+
+    // Collects the animated characters below the scene's layer scaler. The game has no animated
+    // characters to search yet: the list stays empty and a warning says so.
+    void StartSearch();
+    // Gives every character with one material a fresh dynamic asset for
+    // "Resources/<scene>/<main texture name>.png"; characters with more are skipped and logged.
+    void StartSet();
+
+    void Start() override;
+    static void Bind(engine::ClassBinder<ImageLoadSetting>& c);
+};

@@ -1,0 +1,112 @@
+#include "core/sprite_loader.h"
+#include "engine/data/scene_manager.h"
+#include "engine/render/shader.h"
+#include "engine/render/sprite_renderer.h"
+#include "tests/core/picture_fixture.h"
+
+namespace {
+using namespace engine;
+using Type = SpriteLoader::ResourceType;
+
+class SpriteLoaderTest : public PictureTest {
+protected:
+    void SetUp() override {
+        WriteFile("Resources/HeadIcon/Anna.png", Png(6, 4));
+        WriteFile("StreamingAssets/Deco/bg.png", Png(8, 4));
+        WriteFile("StreamingAssets/Deco/twin.png.txt", Reversed(Png(8, 4)));
+    }
+    // A component to run the routines on.
+    Component& Runner() {
+        if (!m_runner) m_runner = GameObject::Create("runner")->AddComponent<SpriteRenderer>();
+        return *m_runner;
+    }
+    Ref<SpriteRenderer> m_runner;
+};
+
+TEST_F(SpriteLoaderTest, LoadSpriteGivesAWholeCentredSpriteOrNone) {
+    E();
+    EXPECT_FALSE(SpriteLoader::LoadSprite("HeadIcon/Nobody"));
+    auto sprite = SpriteLoader::LoadSprite("HeadIcon/Anna");
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->rect(), Rect(0, 0, 6, 4));
+    EXPECT_EQ(sprite->normalizedPivot(), Vec2(0.5f, 0.5f));
+    EXPECT_EQ(sprite->pixelsPerUnit(), 100);
+}
+
+TEST_F(SpriteLoaderTest, EachTargetGetsThePictureOrTheMissingCase) {
+    struct Case {
+        const char* name;
+        Type type;
+        const char* url;
+        bool found;
+    } cases[] = {
+        {"packaged", Type::Resources, "HeadIcon/Anna", true},
+        {"packaged, missing", Type::Resources, "HeadIcon/Nobody", false},
+        {"streaming", Type::StreamingAssets, "Deco/bg.png", true},
+        {"streaming, only the reversed twin", Type::StreamingAssets, "Deco/twin.png", false},
+    };
+    E();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto target = GameObject::Create("target");
+        auto renderer = target->AddComponent<SpriteRenderer>();
+        int rendererCalls = 0, spriteCalls = 0, textureCalls = 0;
+        std::shared_ptr<Sprite> handed;
+        Runner().StartRoutine(SpriteLoader::LoadTexture(c.type, c.url, target, [&] { ++rendererCalls; }));
+        Runner().StartRoutine(SpriteLoader::LoadTexture(c.type, c.url, SpriteLoader::SpriteCallback(
+            [&](std::shared_ptr<Sprite> s) {
+                ++spriteCalls;
+                handed = s;
+            })));
+        Runner().StartRoutine(SpriteLoader::LoadTexture(c.type, c.url, SpriteLoader::TextureCallback(
+            [&](std::shared_ptr<Texture2D>) { ++textureCalls; })));
+        E().StepFrames(3);
+        EXPECT_EQ(rendererCalls, 1);
+        EXPECT_EQ(static_cast<bool>(renderer->sprite()), c.found);
+        EXPECT_EQ(spriteCalls, 1);
+        EXPECT_EQ(static_cast<bool>(handed), c.found);
+        EXPECT_EQ(textureCalls, c.found ? 1 : 0);
+    }
+
+    // No renderer, or an unknown folder: nothing happens and nobody is called back.
+    int calls = 0;
+    Runner().StartRoutine(SpriteLoader::LoadTexture(Type::Resources, "HeadIcon/Anna", GameObject::Create("bare"),
+                                                     [&] { ++calls; }));
+    Runner().StartRoutine(SpriteLoader::LoadTexture(static_cast<Type>(7), "HeadIcon/Anna",
+                                                     SpriteLoader::SpriteCallback([&](auto) { ++calls; })));
+    E().StepFrames(3);
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(SpriteLoaderTest, StartSetEquipsCharactersWithOneMaterialAndSkipsTheOthers) {
+    WriteFile("Scenes/Level3.scene.json", R"({"objects": []})");
+    ASSERT_TRUE(E().scenes().LoadNow("Level3"));
+    auto Mat = [](const std::string& textureName) {
+        auto m = std::make_shared<Material>(Shader::Find("Sprites/Default"));
+        auto t = std::make_shared<Texture2D>(2, 2);
+        t->SetName(textureName);
+        m->SetMainTexture(t);
+        return m;
+    };
+    auto girl = GameObject::Create("girl");
+    auto boy = GameObject::Create("boy");
+    auto old = boy->AddComponent<DynamicAsset>();
+    auto setting = GameObject::Create("settings")->AddComponent<ImageLoadSetting>();
+    setting->autoLoad = true;
+    setting->startSet = true;
+    setting->armatures = {{girl, {Mat("girl_tex")}}, {boy, {Mat("a.png"), Mat("b.png")}}};
+    E().Step();
+
+    EXPECT_EQ(setting->gameObject().name(), "[ImageLoadSetting]");
+    EXPECT_FALSE(setting->startSet);
+    auto equipped = girl->GetComponent<DynamicAsset>();
+    ASSERT_TRUE(equipped);
+    EXPECT_TRUE(equipped->replaceMatTexture);
+    EXPECT_EQ(equipped->material, setting->armatures[0].materials[0]);
+    EXPECT_EQ(equipped->url(), "Resources/Level3/girl_tex.png");
+    EXPECT_TRUE(equipped->autoLoad);
+    EXPECT_EQ(boy->GetComponent<DynamicAsset>(), old) << "a character with two materials keeps what it had";
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "动画: boy 的material大于2，跳过，请重新导出动画！"));
+}
+
+}  // namespace
