@@ -127,8 +127,7 @@ void ResManager::Awake() {
     gameObject().SetName("[ResManager]");
     m_instance = this;
     DontDestroyOnLoad(&gameObject());
-    m_sceneLoadedToken =
-        SceneManager::sceneLoaded().Add(this, [this](Scene, LoadSceneMode mode) { OnSceneLoaded(mode); });
+    SceneManager::sceneLoaded().Add(this, [this](Scene, LoadSceneMode mode) { OnSceneLoaded(mode); });
 }
 
 void ResManager::OnDestroy() {
@@ -181,7 +180,8 @@ Routine ResManager::WaitForLoad(std::string key, AssetRef record, LoadedCallback
 }
 
 Routine ResManager::LoadingAsset(AssetRef record, std::string key, LoadedCallback onLoaded) {
-    while (m_CurrentCount >= maxLoadingCount) co_await NextFrame();
+    // At least one load runs, whatever the designer set.
+    while (m_CurrentCount >= std::max(1, maxLoadingCount)) co_await NextFrame();
     ++m_CurrentCount;
     if (record->path == AssetPath::StreamingAssets) co_await LoadFromStreaming(record, key, onLoaded);
     else co_await LoadFromResources(record, key, onLoaded);

@@ -93,7 +93,6 @@ public:
     static std::string ReverseBytes(const std::string& bytes);
 
     bool IsLoading(const std::string& url, AssetPath path) const;
-    size_t loadedCount() const { return m_LoadedKV.size(); }
 
     void Awake() override;
     void OnDestroy() override;
@@ -122,9 +121,9 @@ private:
     void OnSceneLoaded(engine::LoadSceneMode mode);
 
     static inline engine::Ref<ResManager> m_instance;
+    // The one manager's tables, by key; they go with it, loads and all.
     std::map<std::string, AssetRef> m_LoadedKV;
     std::map<std::string, AssetRef> m_LoadingAssets;
-    engine::CallbackToken m_sceneLoadedToken;
 };
 
 template <>
