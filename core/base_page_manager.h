@@ -19,11 +19,6 @@
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 
-namespace engine {
-template <class S>
-class RecordBinder;
-}
-
 class BasePageManager : public engine::Component {
 public:
     enum class AssetPath { StreamingAssets = 0, Resources = 1 };

@@ -21,11 +21,6 @@
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 
-namespace engine {
-template <class T>
-class ClassBinder;
-}
-
 // Waits until a local request or a packaged-resource load has finished. (Made outside the
 // co_await expression: g++ 12 destroys a lambda written inside one twice.)
 engine::WaitAwaiter UntilDone(std::shared_ptr<engine::WebRequest> request);

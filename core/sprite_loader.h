@@ -19,11 +19,6 @@
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 
-namespace engine {
-template <class T>
-class ClassBinder;
-}
-
 class SpriteLoader {
 public:
     // Numbered the other way round from the resource manager's folders.
