@@ -439,7 +439,10 @@ void DynamicAsset::SetAsset(const ResManager::AssetRef& value) {
     if (_asset) ++_asset->m_holders;
 }
 
-void DynamicAsset::Awake() {}
+void DynamicAsset::Awake() {
+    m_Image = GetComponent<Image>();
+    if (m_Image && !m_Image->sprite()) m_Image->SetSprite(transparentSprite());
+}
 
 void DynamicAsset::Start() {
     if (autoLoad) LoadSprite();
@@ -481,11 +484,13 @@ void DynamicAsset::ShowSprite() {
 }
 
 void DynamicAsset::PutSprite(const std::shared_ptr<Sprite>& sprite) {
-    if (auto renderer = GetComponent<SpriteRenderer>()) renderer->SetSprite(sprite);
+    if (m_Image) m_Image->SetSprite(sprite);
+    else if (auto renderer = GetComponent<SpriteRenderer>()) renderer->SetSprite(sprite);
 }
 
 void DynamicAsset::RemoveSprite(bool disposeAsset) {
-    if (!replaceMatTexture) PutSprite(nullptr);
+    // An image goes back to the placeholder; a renderer shows nothing.
+    if (!replaceMatTexture) PutSprite(m_Image ? transparentSprite() : nullptr);
     else if (material && restoreOnDisable) material->SetTexture(nameId, prevTex);
     if (disposeAsset && _asset && ResManager::IsInited()) {
         ResManager::AssetRef record = _asset;

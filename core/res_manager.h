@@ -20,6 +20,7 @@
 #include "engine/render/material.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
+#include "engine/ui/image.h"
 
 // Waits until a local request or a packaged-resource load has finished. (Made outside the
 // co_await expression: g++ 12 destroys a lambda written inside one twice.)
@@ -177,4 +178,5 @@ private:
     std::string _url;
     std::string _frameName;
     ResManager::AssetRef _asset;
+    engine::Ref<engine::Image> m_Image;  // the image on the same object, taken at creation
 };

@@ -14,6 +14,13 @@ std::shared_ptr<Sprite> SpriteLoader::MakeSprite(const std::shared_ptr<Texture2D
     return Sprite::Create(texture, whole, {0.5f, 0.5f}, 100, 0, SpriteMeshType::FullRect);
 }
 
+void SpriteLoader::FreeRunTimePicture(const std::shared_ptr<Sprite>& sprite) {
+    if (!sprite || sprite->packed() || !sprite->texture() || sprite == DynamicAsset::transparentSprite()) return;
+    if (!sprite->resourcePath().empty() || !sprite->texture()->resourcePath().empty()) return;
+    sprite->texture()->Destroy();
+    sprite->Destroy();
+}
+
 std::shared_ptr<Sprite> SpriteLoader::LoadSprite(const std::string& url) {
     auto texture = Resources::Load<Texture2D>(url);
     return texture ? MakeSprite(texture) : nullptr;
@@ -39,6 +46,17 @@ Routine SpriteLoader::LoadTexture(ResourceType type, std::string url, Ref<GameOb
     std::shared_ptr<Texture2D> texture;
     co_await FetchTexture(type, url, &texture);
     if (texture && renderer) renderer->SetSprite(MakeSprite(texture));
+    if (callBack) callBack();
+}
+
+Routine SpriteLoader::LoadTexture(ResourceType type, std::string url, Ref<Image> image, std::function<void()> callBack) {
+    if (!IsKnown(type) || !image) co_return;
+    std::shared_ptr<Texture2D> texture;
+    co_await FetchTexture(type, url, &texture);
+    if (texture && image) {
+        if (type == ResourceType::StreamingAssets) FreeRunTimePicture(image->sprite());
+        image->SetSprite(MakeSprite(texture));
+    }
     if (callBack) callBack();
 }
 

@@ -18,6 +18,7 @@
 #include "engine/render/material.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
+#include "engine/ui/image.h"
 
 class SpriteLoader {
 public:
@@ -33,12 +34,19 @@ public:
     // the picture was set, and also when there was none to set.
     static engine::Routine LoadTexture(ResourceType type, std::string url, engine::Ref<engine::GameObject> gameObject,
                                        std::function<void()> callBack);
+    // Into the UI image (nothing, and no callback, without one); a streaming-asset picture frees
+    // the run-time picture the image showed before. Calls back as the renderer variant does.
+    static engine::Routine LoadTexture(ResourceType type, std::string url, engine::Ref<engine::Image> image,
+                                       std::function<void()> callBack);
     // Hands the sprite over, or none when there was no picture.
     static engine::Routine LoadTexture(ResourceType type, std::string url, SpriteCallback callBack);
     // Hands the texture over; no callback when there was no picture.
     static engine::Routine LoadTexture(ResourceType type, std::string url, TextureCallback callBack);
 
     static std::shared_ptr<engine::Sprite> MakeSprite(const std::shared_ptr<engine::Texture2D>& texture);
+    // Destroys a sprite and its texture when both were made at run time; pictures of the packaged
+    // resources and the dynamic-asset placeholder belong to others and are left alone.
+    static void FreeRunTimePicture(const std::shared_ptr<engine::Sprite>& sprite);
 
 private:
     // The packaged texture at once, or the fetched plain file; none when missing or unreadable.

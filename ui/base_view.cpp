@@ -1,6 +1,7 @@
 #include "ui/base_view.h"
 
 #include "core/res_manager.h"
+#include "core/sprite_loader.h"
 #include "engine/core/bind.h"
 #include "engine/core/log.h"
 #include "engine/data/resources.h"
@@ -22,15 +23,11 @@ std::shared_ptr<Texture2D> FetchedTexture(const WebRequest& request, const std::
     return texture;
 }
 
-// Takes the renderer's picture off, freeing it when it was made at run time (packaged pictures
-// and the shared placeholder belong to others).
+// Takes the renderer's picture off, freeing it when it was made at run time.
 void TakeOffPicture(SpriteRenderer& target) {
     std::shared_ptr<Sprite> old = target.sprite();
     target.SetSprite(nullptr);
-    if (!old || old->packed() || !old->texture() || old == DynamicAsset::transparentSprite()) return;
-    if (!old->resourcePath().empty() || !old->texture()->resourcePath().empty()) return;
-    old->texture()->Destroy();
-    old->Destroy();
+    SpriteLoader::FreeRunTimePicture(old);
 }
 
 }  // namespace

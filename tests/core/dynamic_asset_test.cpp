@@ -1,6 +1,7 @@
 #include "engine/data/scene_manager.h"
 #include "engine/render/shader.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/image.h"
 #include "tests/core/picture_fixture.h"
 
 namespace {
@@ -113,6 +114,27 @@ TEST_F(DynamicAssetTest, ASharedRecordIsReleasedByTheLastHolder) {
     E().Step();
     EXPECT_FALSE(Alive(texture));
     EXPECT_FALSE(M().GetAsset("Home/sun.png", Path::StreamingAssets));
+}
+
+TEST_F(DynamicAssetTest, AnImageShowsThePlaceholderUntilItsPictureArrives) {
+    E();
+    auto blank = GameObject::CreateUI("blank")->AddComponent<Image>();
+    auto d = blank->gameObject().AddComponent<DynamicAsset>();
+    EXPECT_EQ(blank->sprite(), DynamicAsset::transparentSprite());
+    d->SetUrl("Home/sun.png");
+    EXPECT_EQ(blank->sprite(), DynamicAsset::transparentSprite());
+    Settle();
+    ASSERT_TRUE(d->asset());
+    EXPECT_EQ(blank->sprite(), d->asset()->sprite);
+    d->RemoveSprite(false);
+    EXPECT_EQ(blank->sprite(), DynamicAsset::transparentSprite());
+
+    // An image that already shows something keeps it.
+    auto shown = GameObject::CreateUI("shown")->AddComponent<Image>();
+    auto own = Sprite::Create(std::make_shared<Texture2D>(2, 2), Rect(0, 0, 2, 2));
+    shown->SetSprite(own);
+    shown->gameObject().AddComponent<DynamicAsset>();
+    EXPECT_EQ(shown->sprite(), own);
 }
 
 TEST_F(DynamicAssetTest, ThePlaceholderIsATransparentCornerPivotedSprite) {

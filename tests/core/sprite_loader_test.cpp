@@ -2,6 +2,7 @@
 #include "engine/data/scene_manager.h"
 #include "engine/render/shader.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/image.h"
 #include "tests/core/picture_fixture.h"
 
 namespace {
@@ -76,6 +77,34 @@ TEST_F(SpriteLoaderTest, EachTargetGetsThePictureOrTheMissingCase) {
                                                      SpriteLoader::SpriteCallback([&](auto) { ++calls; })));
     E().StepFrames(3);
     EXPECT_EQ(calls, 0);
+}
+
+TEST_F(SpriteLoaderTest, AStreamingPictureFreesWhatTheImageShowedBefore) {
+    E();
+    auto image = GameObject::CreateUI("photo")->AddComponent<Image>();
+    int calls = 0;
+    auto count = [&] { ++calls; };
+    Runner().StartRoutine(SpriteLoader::LoadTexture(Type::StreamingAssets, "Deco/bg.png", image, count));
+    E().StepFrames(3);
+    auto first = image->sprite();
+    ASSERT_TRUE(first);
+    Runner().StartRoutine(SpriteLoader::LoadTexture(Type::StreamingAssets, "Deco/bg.png", image, count));
+    E().StepFrames(3);
+    EXPECT_FALSE(Alive(first));
+    EXPECT_FALSE(Alive(first->texture()));
+    auto second = image->sprite();
+    ASSERT_TRUE(Alive(second));
+
+    Runner().StartRoutine(SpriteLoader::LoadTexture(Type::Resources, "HeadIcon/Anna", image, count));
+    E().StepFrames(1);
+    EXPECT_TRUE(Alive(second) && Alive(second->texture())) << "a packaged load frees nothing";
+    EXPECT_EQ(image->sprite()->rect(), Rect(0, 0, 6, 4));
+    // A packaged picture is never freed by a later streaming one.
+    auto packaged = image->sprite();
+    Runner().StartRoutine(SpriteLoader::LoadTexture(Type::StreamingAssets, "Deco/bg.png", image, count));
+    E().StepFrames(3);
+    EXPECT_TRUE(Alive(packaged->texture()));
+    EXPECT_EQ(calls, 4);
 }
 
 TEST_F(SpriteLoaderTest, StartSetEquipsCharactersWithOneMaterialAndSkipsTheOthers) {
