@@ -6,6 +6,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/data/prefs.h"
 #include "engine/data/scene_manager.h"
+#include "engine/core/log.h"
 
 namespace {
 using namespace engine;
@@ -97,6 +98,39 @@ TEST_F(GamePageManagerTest, WithoutAnOverlayThePageStartsInsideItsPreload) {
     E().Step();  // starts, preloads nothing
     EXPECT_TRUE(page->preLoaded());
     EXPECT_EQ(page->removedCalls, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GamePageManagerTest, APreloadThatFailsStillRemovesTheOverlay) {
+    E();
+    ASSERT_TRUE(E().scenes().LoadNow("LoadingPage"));
+    Ref<Loading> overlay = Loading::Create("", 0);  // an overlay with no scene to load
+    ASSERT_TRUE(overlay);
+    auto go = GameObject::Create("page");
+    go->SetActive(false);
+    auto page = go->AddComponent<LevelPage>();
+    BasePageManager::Asset missing;
+    missing.path = "Nowhere/missing.png";
+    page->preLoadTextures.push_back(missing);
+    go->SetActive(true);
+    E().StepUntil([&] { return page->removedCalls > 0; }, 120);
+    EXPECT_EQ(page->removedCalls, 1);
+    EXPECT_FALSE(Loading::current);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "missing.png")) << log.Dump();
+}
+
+TEST_F(GamePageManagerTest, AnOverlayOverASceneWithoutCanvasLogsAndGoesOn) {
+    E();
+    GameObject::Create("Main Camera")->SetTag("MainCamera");
+    Ref<Loading> overlay = Loading::Create("", 0);
+    E().StepFrames(3);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "no object tagged \"Canvas\""));
+    overlay->Remove();
+    E().StepSeconds(0.5);
+    EXPECT_FALSE(Loading::current);
 }
 
 }  // namespace
