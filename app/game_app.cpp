@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/types.h"
+#include "levels/types.h"
 #include "tools/types.h"
 #include "ui/types.h"
 #include "engine/app/application.h"
@@ -24,6 +25,7 @@ void RegisterAllTypes() {
     RegisterCoreGameTypes();
     RegisterUiGameTypes();
     RegisterToolsGameTypes();
+    RegisterLevelsGameTypes();
     RegisterSampleTypes();
 }
 

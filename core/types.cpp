@@ -1,6 +1,11 @@
 #include "core/types.h"
 
 #include "core/audio_manager.h"
+#include "core/block_layer.h"
+#include "core/game_page_manager.h"
+#include "core/home_page_manager.h"
+#include "core/launch_page_manager.h"
+#include "core/loading.h"
 #include "core/base_page_manager.h"
 #include "core/director.h"
 #include "core/messenger.h"
@@ -17,8 +22,13 @@ void RegisterCoreGameTypes() {
     r.Register<Native2dAnchor, engine::Component>();
     r.Register<Native2dCamera2DSetting, engine::Component>();
     r.Register<Native2DLayerScaler, engine::Component>();
+    r.Register<BlockLayer, engine::Component>();
     r.Register<ResManager, engine::Component>();
     r.Register<DynamicAsset, engine::Component>();
     r.Register<BasePageManager, engine::Component>();
+    r.Register<GamePageManager, BasePageManager>();
+    r.Register<HomePageManager, GamePageManager>();
+    r.Register<LaunchPageManager, engine::Component>();
+    r.Register<Loading, engine::Component>();
     r.Register<ImageLoadSetting, engine::Component>();
 }

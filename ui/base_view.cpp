@@ -23,11 +23,17 @@ std::shared_ptr<Texture2D> FetchedTexture(const WebRequest& request, const std::
     return texture;
 }
 
-// Takes the renderer's picture off, freeing it when it was made at run time.
-void TakeOffPicture(SpriteRenderer& target) {
+// Takes a renderer's or an image's picture off, freeing it when it was made at run time.
+template <class Target>
+void TakeOffPicture(Target& target) {
     std::shared_ptr<Sprite> old = target.sprite();
     target.SetSprite(nullptr);
     SpriteLoader::FreeRunTimePicture(old);
+}
+
+std::shared_ptr<Sprite> WholeSprite(const std::shared_ptr<Texture2D>& texture) {
+    Rect whole(0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height()));
+    return Sprite::Create(texture, whole, {0.5f, 0.5f}, 100, 0, SpriteMeshType::FullRect);
 }
 
 }  // namespace
@@ -38,10 +44,31 @@ Routine LoadStreamingSpriteAndReplace(std::string url, Ref<SpriteRenderer> targe
     if (target) TakeOffPicture(*target);
     auto texture = FetchedTexture(*request, url);
     request->Dispose();
+    if (texture && target) target->SetSprite(WholeSprite(texture));
+    if (callBack) callBack(texture);
+}
+
+Routine LoadStreamingSpriteAndReplace(std::string url, Ref<Image> target, StreamingTextureCallback callBack) {
+    auto request = WebRequest::Get(ResManager::streamingAssetPath() + url);
+    co_await UntilDone(request);
+    if (target) TakeOffPicture(*target);
+    auto texture = FetchedTexture(*request, url);
+    request->Dispose();
     if (texture && target) {
-        Rect whole(0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height()));
-        target->SetSprite(Sprite::Create(texture, whole, {0.5f, 0.5f}, 100, 0, SpriteMeshType::FullRect));
+        target->SetSprite(WholeSprite(texture));
+        target->SetNativeSize();
     }
+    if (callBack) callBack(texture);
+}
+
+Routine LoadStreamingSpriteAndReplace(std::string url, Ref<RawImage> target, StreamingTextureCallback callBack) {
+    auto request = WebRequest::Get(ResManager::streamingAssetPath() + url);
+    co_await UntilDone(request);
+    if (target)
+        if (auto old = target->texture()) old->Destroy();
+    auto texture = FetchedTexture(*request, url);
+    request->Dispose();
+    if (texture && target) target->SetTexture(texture);
     if (callBack) callBack(texture);
 }
 

@@ -14,6 +14,7 @@
 #include "engine/core/routine.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
+#include "engine/ui/image.h"
 
 using StreamingTextureCallback = std::function<void(std::shared_ptr<engine::Texture2D>)>;
 
@@ -22,6 +23,12 @@ using StreamingTextureCallback = std::function<void(std::shared_ptr<engine::Text
 // at run time, else just taken off. The callback gets the texture, named after the url, or none
 // when the file could not be read.
 engine::Routine LoadStreamingSpriteAndReplace(std::string url, engine::Ref<engine::SpriteRenderer> target,
+                                              StreamingTextureCallback callBack);
+// The same for a UI image, which then takes the sprite's native size.
+engine::Routine LoadStreamingSpriteAndReplace(std::string url, engine::Ref<engine::Image> target,
+                                              StreamingTextureCallback callBack);
+// The same for a UI raw image: its current texture is destroyed and the new one shown.
+engine::Routine LoadStreamingSpriteAndReplace(std::string url, engine::Ref<engine::RawImage> target,
                                               StreamingTextureCallback callBack);
 // Fetches the streaming-asset file and hands its texture (clamped, named after the url) to the
 // callback, or none when the file could not be read.

@@ -12,6 +12,8 @@
 #include "engine/data/scene_manager.h"
 #include "engine/data/serialize.h"
 #include "engine/engine_types.h"
+#include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
 
 namespace datacheck {
 
@@ -91,9 +93,22 @@ std::vector<std::string> CheckScene(const DataFolders& f, const std::string& sce
     return Logged(f, "scene " + sceneName, [&](engine::Engine& e) { return e.scenes().LoadNow(sceneName); });
 }
 
+// Templates are shown in scenes that have a main camera and a UI canvas tagged "Canvas".
+void MakeHostScene() {
+    auto camera = engine::GameObject::Create("Main Camera");
+    camera->SetTag("MainCamera");
+    camera->transform().SetPosition({0, 0, -10});
+    camera->AddComponent<engine::Camera>();
+    auto canvas = engine::GameObject::CreateUI("Canvas");
+    canvas->SetTag("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+}
+
 std::vector<std::string> CheckTemplate(const DataFolders& f, const std::string& resourcePath) {
-    return Logged(f, "template " + resourcePath,
-                  [&](engine::Engine&) { return static_cast<bool>(engine::InstantiateTemplate(resourcePath)); });
+    return Logged(f, "template " + resourcePath, [&](engine::Engine&) {
+        MakeHostScene();
+        return static_cast<bool>(engine::InstantiateTemplate(resourcePath));
+    });
 }
 
 std::vector<std::string> CheckGeneratedSounds(const DataFolders& f) {

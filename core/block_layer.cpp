@@ -1,4 +1,4 @@
-#include "ui/block_layer.h"
+#include "core/block_layer.h"
 
 #include "engine/core/game_object.h"
 #include "engine/data/serialize.h"

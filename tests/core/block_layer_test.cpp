@@ -1,8 +1,8 @@
 #include "tests/engine/test_fixture.h"
 
 #include "engine/data/scene_manager.h"
-#include "ui/block_layer.h"
-#include "ui/types.h"
+#include "core/block_layer.h"
+#include "core/types.h"
 
 namespace {
 using namespace engine;
@@ -10,7 +10,7 @@ using enginetest::EngineTest;
 
 class BlockLayerTest : public EngineTest {
 protected:
-    BlockLayerTest() { RegisterUiGameTypes(); }
+    BlockLayerTest() { RegisterCoreGameTypes(); }
     void SetUp() override {
         WriteFile("Resources/BlockLayer2.template.json",
                   R"({"root": {"name": "BlockLayer2", "components": [{"type": "BlockLayer"}]}})");

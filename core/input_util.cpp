@@ -1,0 +1,16 @@
+#include "core/input_util.h"
+
+#include "engine/input/input.h"
+
+using engine::Input;
+
+bool InputUtil::CheckMouseOnUI() { return isOnUI || CheckMouseOnUGUI(); }
+
+bool InputUtil::CheckMouseOnUGUI() {
+    if (Input::touchSupported() && Input::touchCount() > 0) {
+        for (int i = 0; i < Input::touchCount(); ++i)
+            if (Input::IsPointerOverUI(Input::GetTouch(i).fingerId)) return true;
+        return false;
+    }
+    return Input::IsPointerOverUI(-1);
+}
