@@ -1,5 +1,7 @@
 #include "core/native2d_screen_util.h"
 
+#include "engine/ui/canvas.h"
+
 #include "engine/app/application.h"
 #include "engine/core/bind.h"
 #include "engine/core/game_object.h"

@@ -3,6 +3,10 @@
 // camera sized so that the designed width fits; a world layer scaled like the UI canvas.
 #pragma once
 
+namespace engine {
+class CanvasScaler;
+}
+
 #include "engine/core/component.h"
 #include "engine/core/routine.h"
 #include "engine/core/transform.h"
@@ -85,8 +89,8 @@ struct engine::EnumNames<Native2dCamera2DSetting::FixType> {
 // scale x 100 when the object starts.
 class Native2DLayerScaler : public engine::Component {
 public:
-    // The canvas scaler of the UI canvas (any component on the canvas object serves).
-    engine::Ref<engine::Component> referenceCanvas;
+    // The canvas scaler of the UI canvas.
+    engine::Ref<engine::CanvasScaler> referenceCanvas;
 
     void Start() override;
     static void Bind(engine::ClassBinder<Native2DLayerScaler>& c);

@@ -1,3 +1,4 @@
+#include "engine/ui/canvas.h"
 #include "tests/engine/test_fixture.h"
 
 #include <algorithm>
@@ -159,7 +160,7 @@ TEST_F(ScreenGeometryTest, LayerScalerMatchesTheCanvasScale) {
     auto canvas = GameObject::CreateUI("Canvas");
     canvas->transform().SetLocalScale({0.0125f, 0.0125f, 1});
     auto layer = GameObject::Create("World");
-    layer->AddComponent<Native2DLayerScaler>()->referenceCanvas = Ref<Component>(&canvas->transform());
+    layer->AddComponent<Native2DLayerScaler>()->referenceCanvas = canvas->AddComponent<CanvasScaler>();
     E().Step();
     EXPECT_NEAR(layer->transform().localScale().x, 1.25f, 1e-5f);
     EXPECT_NEAR(layer->transform().localScale().z, 100, 1e-3f);
