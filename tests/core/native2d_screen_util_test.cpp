@@ -1,4 +1,3 @@
-#include "engine/ui/canvas.h"
 #include "tests/engine/test_fixture.h"
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
 
 namespace {
 using namespace engine;
