@@ -119,6 +119,7 @@ public:
     static void Bind(engine::ClassBinder<BaseTool>& c);
 
     // A loop that outlives its drag would play on for ever: a disabled or destroyed tool stops it.
+    // Subclasses that handle being disabled call this too.
     void OnDisable() override;
     void OnDestroy() override;
 

@@ -323,12 +323,6 @@ void UGUIDrag::Finish() {
     once(*this);
 }
 
-void UGUIDrag::DestroyElement() {
-    // Destruction is deferred to the end of the frame: whatever still runs in this frame's event
-    // handlers finds the element reading as none, not freed.
-    if (RectTransform* element = Element()) Destroy(&element->gameObject());
-}
-
 void UGUIDrag::BackPosition(DragBackEffect effect, float during) {
     m_isBacking = true;
     m_isDown = false;
@@ -341,50 +335,46 @@ void UGUIDrag::BackPosition(DragBackEffect effect, float during) {
         return;
     }
     Ref<UGUIDrag> self(this);
+    Ref<GameObject> elementObject(&element->gameObject());
+    // The end of a tweened return; the handlers of the finish may take the drag away.
+    auto home = [self] {
+        UGUIDrag* drag = self.get();
+        if (!drag) return;
+        if (RectTransform* e = drag->Element()) e->SetSiblingIndex(drag->m_cacheIndex);
+        drag->Finish();
+        drag->m_isBacking = false;  // destruction is deferred: still in memory in this frame
+    };
+    // Destruction is deferred to the end of the frame: whatever still runs in this frame's event
+    // handlers finds the element reading as none, not freed.
+    auto gone = [self, elementObject] {
+        if (UGUIDrag* drag = self.get()) drag->Finish();
+        Destroy(elementObject);
+    };
     switch (effect) {
         case DragBackEffect::TweenPosition:
             ReturnToParent(*element, true);
             tween::LocalRotate(*element, m_cacheRotation, during).SetEase(tweenEase);
             tween::Scale(*element, m_cacheScale, during).SetEase(tweenEase);
-            tween::LocalMove(*element, m_cachePosition, during).SetEase(tweenEase).OnComplete([self] {
-                if (!self) return;
-                if (RectTransform* e = self->Element()) e->SetSiblingIndex(self->m_cacheIndex);
-                self->Finish();
-                self->m_isBacking = false;
-            });
+            tween::LocalMove(*element, m_cachePosition, during).SetEase(tweenEase).OnComplete(home);
             break;
         case DragBackEffect::TweenScale:
             ReturnToParent(*element, false);
             element->SetLocalPosition(m_cachePosition);
             element->SetLocalEulerAngles(m_cacheRotation);
             element->SetLocalScale({0, 0, 0});
-            tween::Scale(*element, m_cacheScale, during).SetEase(tweenEase).OnComplete([self] {
-                if (!self) return;
-                if (RectTransform* e = self->Element()) e->SetSiblingIndex(self->m_cacheIndex);
-                self->Finish();
-                self->m_isBacking = false;
-            });
+            tween::Scale(*element, m_cacheScale, during).SetEase(tweenEase).OnComplete(home);
             break;
         case DragBackEffect::ScaleDestroy:
-            tween::Scale(*element, Vec3{0, 0, 0}, during).SetEase(tweenEase).OnComplete([self] {
-                if (!self) return;
-                self->Finish();
-                self->DestroyElement();
-            });
+            tween::Scale(*element, Vec3{0, 0, 0}, during).SetEase(tweenEase).OnComplete(gone);
             break;
         case DragBackEffect::FadeOutDestroy: {
             Ref<CanvasGroup> group = element->gameObject().AddComponent<CanvasGroup>();
             group->blocksRaycasts = false;
-            tween::Fade(*group, 0, during).SetEase(tweenEase).OnComplete([self] {
-                if (!self) return;
-                self->Finish();
-                self->DestroyElement();
-            });
+            tween::Fade(*group, 0, during).SetEase(tweenEase).OnComplete(gone);
             break;
         }
         case DragBackEffect::Destroy:
-            Finish();
-            DestroyElement();
+            gone();
             break;
         case DragBackEffect::None:
         case DragBackEffect::Immediately:

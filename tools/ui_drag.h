@@ -193,7 +193,6 @@ private:
     void SendDropMessages();
     void SendFoundMessages(const std::string& name, const ColliderList& found);
     void Finish();
-    void DestroyElement();
     void ReturnToParent(engine::RectTransform& element, bool worldPositionStays);
 
     engine::Vec3 m_cachePosition, m_cacheScale{1, 1, 1}, m_cacheRotation;
