@@ -2,13 +2,20 @@
 
 #include "engine/core/bind.h"
 #include "engine/data/resources.h"
+#include "tools/base_tool.h"
+#include "tools/collision_trigger_tool.h"
 #include "tools/paint_complete_checker.h"
 #include "tools/render_texture_painter.h"
 #include "tools/scribble_check_data.h"
+#include "tools/ui_drag.h"
 
 void RegisterToolsGameTypes() {
     engine::Registry& r = engine::Registry::Get();
     r.Register<RenderTexturePainter, engine::Component>();
     r.Register<PaintCompleteChecker, engine::Component>();
+    r.Register<UGUIDrag, engine::Component>();
+    r.Register<BaseTool, engine::Component>();
+    r.Register<CollisionTriggerTool, BaseTool>();
+    r.Register<UGUIDragRestrict, engine::Component>();
     engine::AssetLoaders::Register<ScribbleCheckData>(engine::AssetLoader{{".checkdata.json"}, ScribbleCheckData::Load, {}});
 }

@@ -1,8 +1,10 @@
 #include "ui/types.h"
 
 #include "engine/core/bind.h"
+#include "engine/ui/scroll_rect.h"
 #include "ui/base_popup.h"
 #include "ui/base_view.h"
+#include "ui/page_view.h"
 #include "ui/progress_indicator.h"
 
 void RegisterUiGameTypes() {
@@ -10,4 +12,7 @@ void RegisterUiGameTypes() {
     r.Register<ProgressIndicator, engine::Component>();
     r.Register<BaseView, engine::Component>();
     r.Register<BasePopUp, engine::Component>();
+    r.Register<PageView, engine::ScrollRect>();
+    r.Register<PageIndicator, engine::Component>();
+    r.Register<EventTriggerListener, engine::Component>();
 }

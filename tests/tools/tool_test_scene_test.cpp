@@ -2,14 +2,20 @@
 // passes, and its meter counts the stroke.
 #include "tests/tools/paint_fixture.h"
 
+#include "core/types.h"
 #include "engine/data/scene_manager.h"
+#include "ui/types.h"
 
 namespace painttest {
 namespace {
 
 class ToolTestScene : public enginetest::RenderTest {
 protected:
-    ToolTestScene() { RegisterToolsGameTypes(); }
+    ToolTestScene() {
+        RegisterCoreGameTypes();
+        RegisterUiGameTypes();
+        RegisterToolsGameTypes();
+    }
     engine::EngineOptions Options() override {
         auto o = RenderTest::Options();
         o.resourceRoots = {std::filesystem::path(GAME_GENERATED_DIR) / "Resources", std::filesystem::path(GAME_ASSETS_DIR) / "Resources"};
