@@ -4,6 +4,7 @@
 #include "engine/data/resources.h"
 #include "tools/base_tool.h"
 #include "tools/collision_trigger_tool.h"
+#include "tools/foam_tool.h"
 #include "tools/paint_complete_checker.h"
 #include "tools/render_texture_painter.h"
 #include "tools/scribble_check_data.h"
@@ -17,5 +18,10 @@ void RegisterToolsGameTypes() {
     r.Register<BaseTool, engine::Component>();
     r.Register<CollisionTriggerTool, BaseTool>();
     r.Register<UGUIDragRestrict, engine::Component>();
+    // foam tools
+    r.Register<FoamTool, BaseTool>();
+    r.Register<FoamGroupTool, BaseTool>();
+    r.Register<FoamCleanTool, BaseTool>();
+    r.Register<FoamCleanGroupTool, BaseTool>();
     engine::AssetLoaders::Register<ScribbleCheckData>(engine::AssetLoader{{".checkdata.json"}, ScribbleCheckData::Load, {}});
 }
