@@ -223,8 +223,9 @@ TEST_F(PaintToolScenePixels, TheMakeupBrushLaysItsPictureAndTheEraserWipesItsCan
         EXPECT_TRUE(enginetest::Near(ScreenPixel(after, *makeup, px, 60), laid, 6)) << px;
         EXPECT_TRUE(enginetest::Near(ScreenPixel(after, *wiped, px, 60), background, 6)) << px;
     }
-    // Away from the strokes the makeup canvas shows nothing and the eraser's picture stays.
-    EXPECT_TRUE(enginetest::Near(ScreenPixel(after, *makeup, 100, 140), background, 6));
+    // Away from the strokes the makeup canvas shows nothing over its backdrop, and the eraser's
+    // picture stays.
+    EXPECT_TRUE(enginetest::Near(ScreenPixel(after, *makeup, 100, 140), ScreenPixel(before, *makeup, 100, 140), 2));
     EXPECT_TRUE(enginetest::Near(ScreenPixel(after, *wiped, 100, 140), grey->GetPixel32(100, 59), 6));
     EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Dump();
 }
