@@ -147,8 +147,8 @@ void ScribbleTool::ShowHand() {
     tween::Fade(*image, 1, kHandFade);
 }
 
-void ScribbleTool::HideHand(const Ref<Image>& hand) {
-    Image* image = hand.get();
+void ScribbleTool::HideHand(const Ref<Image>& handImage) {
+    Image* image = handImage.get();
     if (!image) return;
     tween::Kill(*image);
     Ref<GameObject> go(&image->gameObject());
@@ -186,7 +186,7 @@ void ScribbleTool::PaintAndMeasure(Vec3 screenPos) {
 void ScribbleTool::Update() {
     if (scribbleMode != ScribbleMode::MouseMove) return;
     if (currentTool != this) {
-        StopSounds();  // a press cut short by another tool taking over leaves no loop behind
+        if (m_isMouseMoved) StopSounds();  // a stroke cut short by another tool leaves no loop behind
         return;
     }
     if (Input::GetMouseButtonDown(0)) OnPress();
@@ -210,7 +210,7 @@ void ScribbleTool::OnHold() {
     if (std::optional<Vec3> point = FingerPaintPoint()) PaintAndMeasure(*point);
 }
 
-std::optional<Vec3> ScribbleTool::FingerPaintPoint() const {
+std::optional<Vec3> ScribbleTool::FingerPaintPoint() {
     const Vec3 pointer = Input::mousePosition();
     Image* image = hand.get();
     Camera* camera = Camera::main().get();

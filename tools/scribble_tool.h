@@ -72,7 +72,7 @@ private:
     void PickUp();
     void PutDown();
     void ShowHand();
-    static void HideHand(const engine::Ref<engine::Image>& hand);
+    static void HideHand(const engine::Ref<engine::Image>& handImage);
     // One segment to the canvas and the meter, then the progress report (DragPen) and the
     // completion test.
     void PaintAndMeasure(engine::Vec3 screenPos);
@@ -80,7 +80,9 @@ private:
     void OnPress();
     void OnHold();
     void OnRelease();
-    std::optional<engine::Vec3> FingerPaintPoint() const;
+    // Where the finger paints: through the hand when it has one (which follows the finger), else
+    // the pointer itself; nothing while something is drawn over the hand.
+    std::optional<engine::Vec3> FingerPaintPoint();
     engine::Routine FadeOutPaintCanvas();
 
     bool m_SendComplete = false;
