@@ -101,7 +101,7 @@ TEST_F(PaintToolSceneTest, ADraggedPenCompletesOnceWhileTheProgressBarFollowsAnd
     auto canvas = GameObject::Find("PaintCanvas");
     auto meter = canvas->GetComponent<PaintCompleteChecker>();
     auto painter = canvas->GetComponent<RenderTexturePainter>();
-    auto bar = engine::FindObjectOfType<ProgressIndicator>();
+    auto bar = GameObject::Find("PenProgress")->GetComponent<ProgressIndicator>();
     auto done = GameObject::FindIncludingInactive("PenDone");
     ASSERT_TRUE(pen && meter && bar && done);
     int completions = 0;
@@ -167,14 +167,14 @@ TEST_F(PaintToolSceneTest, TheMakeupBrushTakesOverFromTheFingerPenAndLeavesNoTem
     Play();
     EXPECT_EQ(BaseTool::currentTool, makeup.get());
     EXPECT_TRUE(GameObject::Find("temp paint canvas"));
-    p = Walk(p, ScreenAt(*target, 100, 100).xy(), 30);
+    p = Walk(p, ScreenAt(*target, 90, 90).xy(), 30);
     Hold(p, 10);
     in().Release(p);
     Play();
     EXPECT_EQ(meter->Progress(), 0);  // the finger pen stopped painting
     EXPECT_FALSE(GameObject::Find("temp paint canvas"));
     EXPECT_TRUE(target->isInited());
-    EXPECT_EQ(target->sourceTexture()->width(), 200);  // the picture's blank
+    EXPECT_EQ(target->sourceTexture()->width(), 180);  // the picture's blank
     EXPECT_EQ(BaseTool::currentTool, makeup.get());
     EXPECT_TRUE(hand->activeSelf());  // until the pen is tapped again
 
@@ -201,6 +201,11 @@ engine::Color32 ScreenPixel(const std::shared_ptr<engine::Texture2D>& shot, cons
     return shot->GetPixel32(static_cast<int>(s.x), static_cast<int>(s.y));
 }
 
+// A picture's pixel counted from its top-left, as canvas pixels are.
+engine::Color32 PictureAt(const engine::Texture2D& picture, int px, int py) {
+    return picture.GetPixel32(px, picture.height() - 1 - py);
+}
+
 TEST_F(PaintToolScenePixels, TheMakeupBrushLaysItsPictureAndTheEraserWipesItsCanvas) {
     LoadScene();
     auto makeup = GameObject::Find("MakeupCanvas")->GetComponent<RenderTexturePainter>();
@@ -210,23 +215,24 @@ TEST_F(PaintToolScenePixels, TheMakeupBrushLaysItsPictureAndTheEraserWipesItsCan
     ASSERT_TRUE(blush && grey);
     const engine::Color32 background{0x20, 0x30, 0x50, 255};
 
-    // Strokes along row 60 from the top; row 140 mirrors it, so a picture laid upside down shows.
+    // Strokes along row 54 from the top of the 180-pixel canvases; row 126 mirrors it, so a
+    // picture laid upside down shows.
     auto before = DrawScreen();
-    EXPECT_TRUE(enginetest::Near(ScreenPixel(before, *wiped, 100, 60), grey->GetPixel32(100, 139), 6));
-    StrokeWith("MakeupTool", ScreenAt(*makeup, 20, 60).xy(), ScreenAt(*makeup, 180, 60).xy());
-    StrokeWith("EraserTool", ScreenAt(*wiped, 20, 60).xy(), ScreenAt(*wiped, 180, 60).xy());
+    EXPECT_TRUE(enginetest::Near(ScreenPixel(before, *wiped, 90, 54), PictureAt(*grey, 90, 54), 6));
+    StrokeWith("MakeupTool", ScreenAt(*makeup, 18, 54).xy(), ScreenAt(*makeup, 162, 54).xy());
+    StrokeWith("EraserTool", ScreenAt(*wiped, 18, 54).xy(), ScreenAt(*wiped, 162, 54).xy());
     auto after = DrawScreen();
 
-    for (int px : {50, 75, 125, 150}) {
-        const engine::Color32 laid = blush->GetPixel32(px, 139);
+    for (int px : {45, 68, 112, 135}) {
+        const engine::Color32 laid = PictureAt(*blush, px, 54);
         ASSERT_EQ(laid.a, 255) << px;
-        EXPECT_TRUE(enginetest::Near(ScreenPixel(after, *makeup, px, 60), laid, 6)) << px;
-        EXPECT_TRUE(enginetest::Near(ScreenPixel(after, *wiped, px, 60), background, 6)) << px;
+        EXPECT_TRUE(enginetest::Near(ScreenPixel(after, *makeup, px, 54), laid, 6)) << px;
+        EXPECT_TRUE(enginetest::Near(ScreenPixel(after, *wiped, px, 54), background, 6)) << px;
     }
     // Away from the strokes the makeup canvas shows nothing over its backdrop, and the eraser's
     // picture stays.
-    EXPECT_TRUE(enginetest::Near(ScreenPixel(after, *makeup, 100, 140), ScreenPixel(before, *makeup, 100, 140), 2));
-    EXPECT_TRUE(enginetest::Near(ScreenPixel(after, *wiped, 100, 140), grey->GetPixel32(100, 59), 6));
+    EXPECT_TRUE(enginetest::Near(ScreenPixel(after, *makeup, 90, 126), ScreenPixel(before, *makeup, 90, 126), 2));
+    EXPECT_TRUE(enginetest::Near(ScreenPixel(after, *wiped, 90, 126), PictureAt(*grey, 90, 126), 6));
     EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Dump();
 }
 
