@@ -1,5 +1,6 @@
 // Painting hot path: one stroke segment per frame of 60 pen stamps into a 512 x 512 canvas, with its
-// coverage meter over a 16-pixel grid (1024 points) measuring the same segment.
+// coverage meter over a 16-pixel grid (1024 points) measuring the same segment; and the same
+// segment drawn by a dragged pen tool, which also reports its progress on the event bus.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
@@ -17,6 +18,7 @@
 #include "engine/render/texture.h"
 #include "tools/paint_complete_checker.h"
 #include "tools/render_texture_painter.h"
+#include "tools/scribble_tool.h"
 #include "tools/types.h"
 
 namespace {
@@ -70,9 +72,8 @@ struct Bench {
         return true;
     }
 
-    // The next point of a zigzag over the canvas, each step kSegment long, to the painter and the
-    // meter.
-    void Segment() {
+    // The next point of a zigzag over the canvas, each step kSegment long, in world units.
+    Vec3 NextPoint() {
         const float next = x + kSegment * static_cast<float>(direction);
         if (next > kCanvas || next < 0) {
             direction = -direction;
@@ -81,8 +82,12 @@ struct Bench {
         } else {
             x = next;
         }
-        Vec3 local{(x - kCanvas / 2.0f) * 0.01f, (kCanvas / 2.0f - y) * 0.01f, 0};
-        Vec3 screen = Camera::main()->WorldToScreenPoint(local);
+        return {(x - kCanvas / 2.0f) * 0.01f, (kCanvas / 2.0f - y) * 0.01f, 0};
+    }
+
+    // The next point to the painter and the meter.
+    void Segment() {
+        Vec3 screen = Camera::main()->WorldToScreenPoint(NextPoint());
         painter->Drawing(screen);
         meter->Drawing(screen);
         benchmark::DoNotOptimize(meter->Progress());
@@ -123,12 +128,59 @@ void Run(benchmark::State& state, bool countRaster, bool paint) {
     state.counters["points"] = static_cast<double>(b.meter->totalCount());
 }
 
+// A dragged pen on the canvas: each frame the drag's element moves to the next point and the
+// pen paints, measures and reports there.
+struct PenBench : Bench {
+    Ref<UGUIDrag> drag;
+    Ref<ScribbleTool> pen;
+
+    bool MakePen() {
+        if (!Make()) return false;
+        auto go = GameObject::CreateUI("Pen");
+        drag = go->AddComponent<UGUIDrag>();
+        pen = go->AddComponent<ScribbleTool>();
+        pen->scribbleMode = ScribbleTool::ScribbleMode::DragPen;
+        pen->painterCanvas = painter;
+        pen->check = meter;
+        engine->Step();  // the drag and the pen start
+        painter->EndDraw();
+        meter->EndDraw();
+        pen->OnDragToolBegin(*drag, nullptr);
+        PenSegment();  // opens the stroke
+        return true;
+    }
+    void PenSegment() {
+        drag->dragTarget->SetPosition(NextPoint());
+        pen->OnDragTool(*drag, nullptr);
+    }
+};
+
+void RunPen(benchmark::State& state) {
+    PenBench b;
+    if (!b.MakePen()) {
+        state.SkipWithError("no GL device");
+        return;
+    }
+    glFinish();
+    for (auto _ : state) {
+        b.PenSegment();
+        state.PauseTiming();
+        glFinish();
+        b.StartOverWhenCovered();
+        state.ResumeTiming();
+    }
+    state.counters["stamps"] = 60;
+    state.counters["points"] = static_cast<double>(b.meter->totalCount());
+}
+
 void BM_Stroke60StampsWithCoverage(benchmark::State& state) { Run(state, false, true); }
 void BM_Stroke60StampsWithCoverageAndRaster(benchmark::State& state) { Run(state, true, true); }
 void BM_CoverageOfOneSegment(benchmark::State& state) { Run(state, false, false); }
+void BM_PenTool60StampsWithCoverage(benchmark::State& state) { RunPen(state); }
 
 BENCHMARK(BM_Stroke60StampsWithCoverage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Stroke60StampsWithCoverageAndRaster)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CoverageOfOneSegment)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PenTool60StampsWithCoverage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

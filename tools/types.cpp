@@ -8,6 +8,7 @@
 #include "tools/paint_complete_checker.h"
 #include "tools/render_texture_painter.h"
 #include "tools/scribble_check_data.h"
+#include "tools/scribble_tool.h"
 #include "tools/ui_drag.h"
 
 void RegisterToolsGameTypes() {
@@ -17,6 +18,10 @@ void RegisterToolsGameTypes() {
     r.Register<UGUIDrag, engine::Component>();
     r.Register<BaseTool, engine::Component>();
     r.Register<CollisionTriggerTool, BaseTool>();
+    r.Register<ScribbleTool, BaseTool>();
+    r.Register<ScribbleCleanTool, BaseTool>();
+    r.Register<MakeupTool, BaseTool>();
+    r.Register<EarserTool, BaseTool>();
     r.Register<UGUIDragRestrict, engine::Component>();
     // foam tools
     r.Register<FoamTool, BaseTool>();

@@ -65,7 +65,7 @@ protected:
 };
 
 TEST_F(ToolBarScene, ASwipeOnAToolPagesTheBarAndAPullTakesTheToolOut) {
-    EXPECT_EQ(bar->totalPage(), 1);
+    EXPECT_EQ(bar->totalPage(), 2);  // the last page index of three
     auto wand = GameObject::Find("WandTool")->GetComponent<UGUIDrag>();
     const Vec2 w = ScreenOf("Canvas/ToolBar/Content/Page0/WandTool");
     in().Press(w);
