@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/engine/ui_fixture.h"
+#include "tests/tools/tool_scene_fixture.h"
 
 #include "core/types.h"
 #include "engine/core/bind.h"
@@ -99,19 +100,9 @@ protected:
     }
 
     // Pointer moves to `to` in `frames` equal steps, one per frame.
-    void Walk(Vec2 from, Vec2 to, int frames) {
-        for (int i = 1; i <= frames; ++i) {
-            in().Move(Vec2::LerpUnclamped(from, to, static_cast<float>(i) / frames));
-            in().NextFrame();
-        }
-    }
+    void Walk(Vec2 from, Vec2 to, int frames) { tooltest::Walk(in(), from, to, frames); }
     // Small moves about `at`, so that every frame is a drag move.
-    void Wiggle(Vec2 at, int frames) {
-        for (int i = 0; i < frames; ++i) {
-            in().Move(at + Vec2{i % 2 ? 1.0f : 0.0f, 0});
-            in().NextFrame();
-        }
-    }
+    void Wiggle(Vec2 at, int frames) { tooltest::Hold(in(), at, frames); }
     // Runs the queued input.
     void Play(int extraFrames = 1) {
         while (in().Pending()) Frames(1);

@@ -1,18 +1,11 @@
 // The tool test scene's foam area, played by injected drags: the sponge rubbed over the area foams
 // it to completion while the bar follows and retires the sponge's key; the shower wiped over it
 // cleans it down to its allowance, clears the rest and hides the bar.
-#include "tests/engine/test_fixture.h"
+#include "tests/tools/tool_scene_fixture.h"
 
-#include "core/types.h"
-#include "engine/core/game_object.h"
-#include "engine/data/scene_manager.h"
-#include "engine/input/input_injector.h"
 #include "engine/render/camera.h"
-#include "engine/ui/rect_util.h"
 #include "tools/foam_tool.h"
-#include "tools/types.h"
 #include "ui/progress_indicator.h"
-#include "ui/types.h"
 
 namespace {
 
@@ -20,47 +13,15 @@ using engine::GameObject;
 using engine::Ref;
 using engine::Vec2;
 
-class FoamScene : public enginetest::EngineTest {
+class FoamScene : public tooltest::ToolScene<> {
 protected:
-    FoamScene() {
-        RegisterCoreGameTypes();
-        RegisterUiGameTypes();
-        RegisterToolsGameTypes();
-    }
-    engine::EngineOptions Options() override {
-        auto o = EngineTest::Options();
-        o.resourceRoots = {std::filesystem::path(GAME_GENERATED_DIR) / "Resources",
-                           std::filesystem::path(GAME_ASSETS_DIR) / "Resources"};
-        o.scenesDir = std::filesystem::path(GAME_ASSETS_DIR) / "Scenes";
-        return o;
-    }
     void SetUp() override {
-        ASSERT_TRUE(E().scenes().LoadNow("ToolTest"));
-        E().Step();
+        LoadToolScene();
         sponge = GameObject::Find("FoamTool")->GetComponent<FoamTool>();
         shower = GameObject::Find("FoamCleanTool")->GetComponent<FoamCleanTool>();
         bar = GameObject::Find("FoamProgress")->GetComponent<ProgressIndicator>();
         ASSERT_TRUE(sponge && shower && bar);
         sponge->random().Seed(3);
-    }
-    engine::InputInjector& in() { return engine::InputInjector::Of(E()); }
-    void Play() {
-        while (in().Pending()) E().Step();
-    }
-    void Moves(Vec2 from, Vec2 to, int frames) {
-        for (int i = 1; i <= frames; ++i) {
-            in().Move(Vec2::LerpUnclamped(from, to, static_cast<float>(i) / frames));
-            in().NextFrame();
-        }
-    }
-    void Hold(Vec2 at, int frames) {
-        for (int i = 0; i < frames; ++i) {
-            in().Move(at + Vec2{i % 2 ? 1.0f : 0.0f, 0});
-            in().NextFrame();
-        }
-    }
-    static Vec2 ScreenOf(const engine::Component& c) {
-        return engine::RectTransformUtility::ScreenPointOf(*c.transform().AsRect());
     }
     // The grid points on the screen, row by row, every second row backwards: a rubbing path.
     std::vector<Vec2> RubbingPath() const {
@@ -83,7 +44,7 @@ protected:
         in().NextFrame();
         Vec2 at = start;
         for (Vec2 next : RubbingPath()) {
-            Moves(at, next, 8);
+            Walk(at, next, 8);
             Hold(next, 8);
             at = next;
         }
@@ -123,7 +84,7 @@ TEST_F(FoamScene, FoamIsLaidAndWipedToCompletionWhileTheBarFollows) {
     const Vec2 home = ScreenOf(*shower);
     in().Press(home);
     in().NextFrame();
-    Moves(home, home + Vec2{0, 40}, 4);
+    Walk(home, home + Vec2{0, 40}, 4);
     Play();
     EXPECT_EQ(starts, 2);
     EXPECT_TRUE(frame->activeSelf()) << "the shower shows its own key";

@@ -3,19 +3,15 @@
 // and retires its key; the makeup brush takes over from the finger pen and leaves no temporary
 // canvas; on screen the brush lays its picture and the eraser wipes its canvas.
 #include "tests/tools/paint_fixture.h"
+#include "tests/tools/tool_scene_fixture.h"
 
 #include <fstream>
 #include <sstream>
 
-#include "core/types.h"
-#include "engine/data/scene_manager.h"
-#include "engine/input/input_injector.h"
 #include "engine/ui/image.h"
-#include "engine/ui/rect_util.h"
 #include "tools/scribble_tool.h"
 #include "ui/page_view.h"
 #include "ui/progress_indicator.h"
-#include "ui/types.h"
 
 namespace painttest {
 namespace {
@@ -26,50 +22,22 @@ using engine::Ref;
 using engine::Vec2;
 
 template <class Base>
-class PaintToolScene : public Base {
+class PaintToolScene : public tooltest::ToolScene<Base> {
 protected:
-    PaintToolScene() {
-        RegisterCoreGameTypes();
-        RegisterUiGameTypes();
-        RegisterToolsGameTypes();
-    }
-    engine::EngineOptions Options() override {
-        auto o = Base::Options();
-        o.resourceRoots = {std::filesystem::path(GAME_GENERATED_DIR) / "Resources",
-                           std::filesystem::path(GAME_ASSETS_DIR) / "Resources"};
-        o.scenesDir = std::filesystem::path(GAME_ASSETS_DIR) / "Scenes";
-        return o;
-    }
+    using tooltest::ToolScene<Base>::in;
+    using tooltest::ToolScene<Base>::Play;
+    using tooltest::ToolScene<Base>::Walk;
+    using tooltest::ToolScene<Base>::Hold;
+    // The scene with its tool bar at the page of the painting tools.
     void LoadScene() {
-        ASSERT_TRUE(this->E().scenes().LoadNow("ToolTest"));
-        this->E().Step();
+        this->LoadToolScene();
         Ref<PageView> bar = engine::FindObjectOfType<PageView>();
         ASSERT_TRUE(bar);
         bar->GotoPage(2, false);
         this->E().Step();
     }
-    engine::InputInjector& in() { return engine::InputInjector::Of(this->E()); }
-    void Play() {
-        while (in().Pending()) this->E().Step();
-    }
     static Vec2 ToolOnPage(const std::string& name) {
-        auto rt = GameObject::Find("Canvas/ToolBar/Content/Page2/" + name)->transform().AsRect();
-        return engine::RectTransformUtility::ScreenPointOf(*rt);
-    }
-    // Pointer moves to `to` in `frames` equal steps, one a frame; returns `to`.
-    Vec2 Walk(Vec2 from, Vec2 to, int frames) {
-        for (int i = 1; i <= frames; ++i) {
-            in().Move(Vec2::LerpUnclamped(from, to, static_cast<float>(i) / frames));
-            in().NextFrame();
-        }
-        return to;
-    }
-    // Small moves about a point, so the dragged tool catches up with the pointer.
-    void Hold(Vec2 at, int frames) {
-        for (int i = 0; i < frames; ++i) {
-            in().Move(at + Vec2{i % 2 ? 1.0f : 0.0f, 0});
-            in().NextFrame();
-        }
+        return tooltest::ToolScene<Base>::ScreenOf("Canvas/ToolBar/Content/Page2/" + name);
     }
     // Presses a tool of the bar and pulls it straight up out of it; returns the pointer.
     Vec2 PullOut(const std::string& name) {

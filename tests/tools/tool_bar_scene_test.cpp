@@ -1,17 +1,10 @@
 // The tool test scene's paged tool bar, played by injected input: a sideways swipe on a tool pages
 // the bar, an upward pull takes the tool out; the collision-trigger tool lights the hover label
 // over a target, shows the targets' arrows while dragged and goes home after the drop.
-#include "tests/engine/test_fixture.h"
+#include "tests/tools/tool_scene_fixture.h"
 
-#include "core/types.h"
-#include "engine/core/game_object.h"
-#include "engine/data/scene_manager.h"
-#include "engine/input/input_injector.h"
-#include "engine/ui/rect_util.h"
 #include "tools/collision_trigger_tool.h"
-#include "tools/types.h"
 #include "ui/page_view.h"
-#include "ui/types.h"
 
 namespace {
 
@@ -19,45 +12,13 @@ using engine::GameObject;
 using engine::Ref;
 using engine::Vec2;
 
-class ToolBarScene : public enginetest::EngineTest {
+class ToolBarScene : public tooltest::ToolScene<> {
 protected:
-    ToolBarScene() {
-        RegisterCoreGameTypes();
-        RegisterUiGameTypes();
-        RegisterToolsGameTypes();
-    }
-    engine::EngineOptions Options() override {
-        auto o = EngineTest::Options();
-        o.resourceRoots = {std::filesystem::path(GAME_GENERATED_DIR) / "Resources",
-                           std::filesystem::path(GAME_ASSETS_DIR) / "Resources"};
-        o.scenesDir = std::filesystem::path(GAME_ASSETS_DIR) / "Scenes";
-        return o;
-    }
     void SetUp() override {
-        ASSERT_TRUE(E().scenes().LoadNow("ToolTest"));
-        E().Step();
+        LoadToolScene();
         bar = engine::FindObjectOfType<PageView>();
         crystal = engine::FindObjectOfType<CollisionTriggerTool>();
         ASSERT_TRUE(bar && crystal);
-    }
-    engine::InputInjector& in() { return engine::InputInjector::Of(E()); }
-    static Vec2 ScreenOf(const std::string& path) {
-        return engine::RectTransformUtility::ScreenPointOf(*GameObject::Find(path)->transform().AsRect());
-    }
-    void Play() {
-        while (in().Pending()) E().Step();
-    }
-    void Moves(Vec2 from, Vec2 to, int frames) {
-        for (int i = 1; i <= frames; ++i) {
-            in().Move(Vec2::LerpUnclamped(from, to, static_cast<float>(i) / frames));
-            in().NextFrame();
-        }
-    }
-    void Hold(Vec2 at, int frames) {
-        for (int i = 0; i < frames; ++i) {
-            in().Move(at + Vec2{i % 2 ? 1.0f : 0.0f, 0});
-            in().NextFrame();
-        }
     }
 
     Ref<PageView> bar;
@@ -70,7 +31,7 @@ TEST_F(ToolBarScene, ASwipeOnAToolPagesTheBarAndAPullTakesTheToolOut) {
     const Vec2 w = ScreenOf("Canvas/ToolBar/Content/Page0/WandTool");
     in().Press(w);
     in().NextFrame();
-    Moves(w, w + Vec2{-150, 0}, 6);  // a quick sideways swipe starting on the wand
+    Walk(w, w + Vec2{-150, 0}, 6);  // a quick sideways swipe starting on the wand
     in().Release(w + Vec2{-150, 0});
     Play();
     EXPECT_EQ(bar->currentPage(), 1);
@@ -85,7 +46,7 @@ TEST_F(ToolBarScene, ASwipeOnAToolPagesTheBarAndAPullTakesTheToolOut) {
     auto starArrow = GameObject::Find("Canvas/Star")->transform().Find("Arrow");
     in().Press(c);
     in().NextFrame();
-    Moves(c, c + Vec2{0, 80}, 6);  // pulled straight up out of the bar
+    Walk(c, c + Vec2{0, 80}, 6);  // pulled straight up out of the bar
     Play();
     ASSERT_TRUE(crystal->drager()->isDragging());
     EXPECT_EQ(crystal->transform().parent()->name(), "Canvas");
@@ -93,12 +54,12 @@ TEST_F(ToolBarScene, ASwipeOnAToolPagesTheBarAndAPullTakesTheToolOut) {
     EXPECT_EQ(bar->currentPage(), 0);
 
     const Vec2 star = ScreenOf("Canvas/Star"), moon = ScreenOf("Canvas/Moon");
-    Moves(c + Vec2{0, 80}, star, 10);
+    Walk(c + Vec2{0, 80}, star, 10);
     Hold(star, 30);
     Play();
     EXPECT_TRUE(label->activeSelf());
     EXPECT_EQ(crystal->currentCollider()->name(), "Star");
-    Moves(star, moon, 20);
+    Walk(star, moon, 20);
     Hold(moon, 30);
     in().Release(moon);
     Play();

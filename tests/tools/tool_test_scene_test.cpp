@@ -1,32 +1,15 @@
 // The tool test scene from the real designer data: its canvas reveals the picture where a stroke
 // passes, and its meter counts the stroke.
 #include "tests/tools/paint_fixture.h"
-
-#include "core/types.h"
-#include "engine/data/scene_manager.h"
-#include "ui/types.h"
+#include "tests/tools/tool_scene_fixture.h"
 
 namespace painttest {
 namespace {
 
-class ToolTestScene : public enginetest::RenderTest {
-protected:
-    ToolTestScene() {
-        RegisterCoreGameTypes();
-        RegisterUiGameTypes();
-        RegisterToolsGameTypes();
-    }
-    engine::EngineOptions Options() override {
-        auto o = RenderTest::Options();
-        o.resourceRoots = {std::filesystem::path(GAME_GENERATED_DIR) / "Resources", std::filesystem::path(GAME_ASSETS_DIR) / "Resources"};
-        o.scenesDir = std::filesystem::path(GAME_ASSETS_DIR) / "Scenes";
-        return o;
-    }
-};
+using ToolTestScene = tooltest::ToolScene<enginetest::RenderTest>;
 
 TEST_F(ToolTestScene, StrokeRevealsThePictureAndCountsTowardCoverage) {
-    ASSERT_TRUE(E().scenes().LoadNow("ToolTest"));
-    E().Step();
+    LoadToolScene();
     auto canvas = engine::GameObject::Find("PaintCanvas");
     ASSERT_TRUE(canvas);
     auto painter = canvas->GetComponent<RenderTexturePainter>();
