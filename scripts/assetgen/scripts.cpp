@@ -19,7 +19,7 @@ bool IsRichTextTag(std::string_view inside) {
 
 }  // namespace
 
-ScriptKind KindOfScript(const std::vector<CsvRow>& rows) {
+ScriptKind KindOfScript(const CSV::Rows& rows) {
     if (rows.empty()) return ScriptKind::Other;
     if (rows[0].size() >= 9) return ScriptKind::Dialogue;
     if (rows[0].size() == 3) return ScriptKind::Chat;
@@ -28,7 +28,7 @@ ScriptKind KindOfScript(const std::vector<CsvRow>& rows) {
 
 void CollectVoiceLines(std::string_view text, const std::string& where, bool warnIfNotScript,
                        std::vector<VoiceLine>& lines, std::vector<std::string>& warnings) {
-    std::vector<CsvRow> rows = DecodeCsv(text);
+    CSV::Rows rows = CSV::Decode(text);
     ScriptKind kind = KindOfScript(rows);
     if (kind == ScriptKind::Other) {
         if (warnIfNotScript)
@@ -39,7 +39,7 @@ void CollectVoiceLines(std::string_view text, const std::string& where, bool war
     size_t pathCell = kind == ScriptKind::Dialogue ? 3 : 1;
     size_t textCell = pathCell + 1;
     for (size_t r = 1; r < rows.size(); ++r) {
-        const CsvRow& row = rows[r];
+        const std::vector<std::string>& row = rows[r];
         std::string place = where + " row " + std::to_string(r);
         if (row.size() <= pathCell || row[pathCell].empty()) continue;
         const std::string& path = row[pathCell];

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "scripts/assetgen/csv.h"
+#include "core/csv.h"
 
 namespace assetgen {
 
@@ -19,7 +19,7 @@ struct VoiceLine {
     std::string where;  // "Resources/Level1/Start.csv row 3"
 };
 
-ScriptKind KindOfScript(const std::vector<CsvRow>& rows);
+ScriptKind KindOfScript(const CSV::Rows& rows);
 
 // Adds every row of a script that names a voice clip. Rows whose clip path is unusable are
 // skipped with a warning; `where` names the file in messages. A text that is not a script adds

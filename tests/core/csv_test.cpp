@@ -28,6 +28,11 @@ TEST(CsvTest, DecodesTheGamesOwnRules) {
         {Q + "ab", {{"ab"}}},
         {"", {}},
         {"Mira,\"Hello, friend!\",Vo/mira_01", {{"Mira", "Hello, friend!", "Vo/mira_01"}}},
+        {Q + "a b" + Q + "c d", {{"a bc d"}}},
+        {Q + "a b", {{"a b"}}},
+        {"a," + Q + "b" + Q + Q, {{"a", "b\""}}},
+        {"Left,Pip,0.5,Vo/lv1_01," + Q + "Hello, friend! Ça va?" + Q + "\n",
+         {{"Left", "Pip", "0.5", "Vo/lv1_01", "Hello, friend! Ça va?"}}},
     };
     for (const Case& c : cases) EXPECT_EQ(CSV::Decode(std::string_view(c.text)), c.rows) << "text: " << c.text;
 }
