@@ -530,20 +530,34 @@ bool Animator::Write(Binding& b, float value) {
         default: {
             RectTransform* r = t->AsRect();
             if (!r) return false;
-            Vec2 v = b.kind == Kind::AnchoredPosition ? r->anchoredPosition()
-                     : b.kind == Kind::SizeDelta      ? r->sizeDelta()
-                     : b.kind == Kind::AnchorMin      ? r->anchorMin()
-                     : b.kind == Kind::AnchorMax      ? r->anchorMax()
-                                                      : r->pivot();
+            Vec2 v = RectProperty(*r, b.kind);
             SetChannel(v, b.channel, value);
-            if (b.kind == Kind::AnchoredPosition) r->SetAnchoredPosition(v);
-            else if (b.kind == Kind::SizeDelta) r->SetSizeDelta(v);
-            else if (b.kind == Kind::AnchorMin) r->SetAnchorMin(v);
-            else if (b.kind == Kind::AnchorMax) r->SetAnchorMax(v);
-            else r->SetPivot(v);
+            SetRectProperty(*r, b.kind, v);
         }
     }
     return true;
+}
+
+Vec2 Animator::RectProperty(const RectTransform& r, Binding::Kind kind) {
+    using Kind = Binding::Kind;
+    switch (kind) {
+        case Kind::AnchoredPosition: return r.anchoredPosition();
+        case Kind::SizeDelta: return r.sizeDelta();
+        case Kind::AnchorMin: return r.anchorMin();
+        case Kind::AnchorMax: return r.anchorMax();
+        default: return r.pivot();
+    }
+}
+
+void Animator::SetRectProperty(RectTransform& r, Binding::Kind kind, Vec2 v) {
+    using Kind = Binding::Kind;
+    switch (kind) {
+        case Kind::AnchoredPosition: r.SetAnchoredPosition(v); break;
+        case Kind::SizeDelta: r.SetSizeDelta(v); break;
+        case Kind::AnchorMin: r.SetAnchorMin(v); break;
+        case Kind::AnchorMax: r.SetAnchorMax(v); break;
+        default: r.SetPivot(v); break;
+    }
 }
 
 bool Animator::Read(Binding& b, float& value) {
@@ -574,12 +588,7 @@ bool Animator::Read(Binding& b, float& value) {
         default: {
             const RectTransform* r = t->AsRect();
             if (!r) return false;
-            Vec2 v = b.kind == Kind::AnchoredPosition ? r->anchoredPosition()
-                     : b.kind == Kind::SizeDelta      ? r->sizeDelta()
-                     : b.kind == Kind::AnchorMin      ? r->anchorMin()
-                     : b.kind == Kind::AnchorMax      ? r->anchorMax()
-                                                      : r->pivot();
-            value = GetChannel(v, b.channel);
+            value = GetChannel(RectProperty(*r, b.kind), b.channel);
             return true;
         }
     }

@@ -134,6 +134,9 @@ private:
     int EulerEntry(Transform& t);
     bool Write(Binding& b, float value);
     bool Read(Binding& b, float& value);
+    // The rectangle property a binding of one of the rectangle kinds animates.
+    static Vec2 RectProperty(const RectTransform& r, Binding::Kind kind);
+    static void SetRectProperty(RectTransform& r, Binding::Kind kind, Vec2 v);
     void ApplyPose();
     void ApplyBlend(const AnimationClip* from, float fromTime, const AnimationClip* to, float toTime, float weight);
     void TakeSnapshot();
