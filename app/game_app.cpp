@@ -8,6 +8,7 @@
 
 #include "core/types.h"
 #include "levels/types.h"
+#include "sdk/types.h"
 #include "tools/types.h"
 #include "ui/types.h"
 #include "engine/app/application.h"
@@ -23,6 +24,7 @@ namespace fs = std::filesystem;
 void RegisterAllTypes() {
     engine::RegisterEngineTypes();
     RegisterCoreGameTypes();
+    RegisterSdkGameTypes();
     RegisterUiGameTypes();
     RegisterToolsGameTypes();
     RegisterLevelsGameTypes();

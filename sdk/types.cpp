@@ -1,0 +1,11 @@
+#include "sdk/types.h"
+
+#include "engine/core/bind.h"
+#include "sdk/ads_manager.h"
+#include "sdk/plugin_manager.h"
+
+void RegisterSdkGameTypes() {
+    engine::Registry& r = engine::Registry::Get();
+    r.Register<AdsManager, engine::Component>();
+    r.Register<PluginManager, engine::Component>();
+}

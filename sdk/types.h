@@ -1,0 +1,4 @@
+// Registers the component classes of the advert and SDK bridge.
+#pragma once
+
+void RegisterSdkGameTypes();
