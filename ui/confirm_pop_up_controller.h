@@ -10,7 +10,6 @@
 
 #include "engine/core/component.h"
 #include "engine/core/events.h"
-#include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 
 namespace engine {
