@@ -1,8 +1,12 @@
 #include "app/samples.h"
 
 #include "engine/core/bind.h"
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/tween/tween.h"
+#include "ui/base_popup.h"
+#include "ui/confirm_pop_up_controller.h"
 
 namespace app {
 
@@ -16,6 +20,33 @@ void SampleTween::Bind(engine::ClassBinder<SampleTween>& c) {
     c.field("by", &SampleTween::by).field("duration", &SampleTween::duration).field("ease", &SampleTween::ease);
 }
 
-void RegisterSampleTypes() { engine::Registry::Get().Register<SampleTween, engine::Component>(); }
+void SamplePopUpGallery::Start() { StartRoutine(Run()); }
+
+engine::Routine SamplePopUpGallery::Run() {
+    for (size_t i = 0; i < templates.size(); ++i) {
+        std::string text = i < texts.size() ? texts[i] : "";
+        // The popup base opens its popups by itself; the others are shown here.
+        engine::Ref<engine::Component> root = BasePopUp::Show<engine::Component>(templates[i], nullptr);
+        if (!root) continue;
+        engine::Ref<engine::GameObject> popup(&root->gameObject());
+        if (auto question = popup->GetComponent<QuestionPopUp>()) question->Show(text, {});
+        if (auto tip = popup->GetComponent<GameTipPopUpController>()) tip->Show(text, {});
+        double until = engine::Time::timeAsDouble() + seconds;
+        auto goneOrDue = [popup, until] { return !popup || engine::Time::timeAsDouble() >= until; };
+        co_await engine::WaitUntil(goneOrDue);
+        if (popup) engine::Destroy(popup.get());
+    }
+}
+
+void SamplePopUpGallery::Bind(engine::ClassBinder<SamplePopUpGallery>& c) {
+    c.field("templates", &SamplePopUpGallery::templates)
+        .field("texts", &SamplePopUpGallery::texts)
+        .field("seconds", &SamplePopUpGallery::seconds);
+}
+
+void RegisterSampleTypes() {
+    engine::Registry::Get().Register<SampleTween, engine::Component>();
+    engine::Registry::Get().Register<SamplePopUpGallery, engine::Component>();
+}
 
 }  // namespace app

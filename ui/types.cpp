@@ -4,8 +4,13 @@
 #include "engine/ui/scroll_rect.h"
 #include "ui/base_popup.h"
 #include "ui/base_view.h"
+#include "ui/check_list_popup.h"
+#include "ui/comm_ui_button_controller.h"
+#include "ui/common_popup.h"
+#include "ui/confirm_pop_up_controller.h"
 #include "ui/page_view.h"
 #include "ui/progress_indicator.h"
+#include "ui/rate_us_pop_up.h"
 
 void RegisterUiGameTypes() {
     engine::Registry& r = engine::Registry::Get();
@@ -15,4 +20,13 @@ void RegisterUiGameTypes() {
     r.Register<PageView, engine::ScrollRect>();
     r.Register<PageIndicator, engine::Component>();
     r.Register<EventTriggerListener, engine::Component>();
+    r.Register<QuestionPopUp, engine::Component>();
+    r.Register<ConfirmPopUpController, QuestionPopUp>();
+    r.Register<CongratulationPopUpController, QuestionPopUp>();
+    r.Register<AlertPopUpController, QuestionPopUp>();
+    r.Register<GameTipPopUpController, engine::Component>();
+    r.Register<RateUsPopUp, BasePopUp>();
+    r.Register<CommonPopup, BasePopUp>();
+    r.Register<CheckListPopup, BasePopUp>();
+    r.Register<CommUIButtonController, engine::Component>();
 }
