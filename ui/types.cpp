@@ -2,10 +2,13 @@
 
 #include "engine/core/bind.h"
 #include "engine/ui/scroll_rect.h"
+#include "ui/appear_in_out_screen.h"
 #include "ui/base_popup.h"
 #include "ui/base_view.h"
 #include "ui/page_view.h"
 #include "ui/progress_indicator.h"
+#include "ui/ui_effect.h"
+#include "ui/ui_touch_scale.h"
 
 void RegisterUiGameTypes() {
     engine::Registry& r = engine::Registry::Get();
@@ -15,4 +18,8 @@ void RegisterUiGameTypes() {
     r.Register<PageView, engine::ScrollRect>();
     r.Register<PageIndicator, engine::Component>();
     r.Register<EventTriggerListener, engine::Component>();
+    r.Register<UITouchScale, engine::Component>();
+    r.Register<Effect, engine::Component>();
+    r.Register<UIEffect, Effect>();
+    r.Register<AppearInOutScreen, engine::Component>();
 }
