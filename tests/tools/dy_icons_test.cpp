@@ -32,7 +32,7 @@ std::string ListTemplate(const char* layout) {
     return std::string(R"({ "root": { "name": "List", "rect": { "sizeDelta": [50, 60] },
         "components": [ { "type": ")") + layout + R"(", "spacing": 10,
                           "padding": { "left": 5, "right": 7, "top": 3, "bottom": 4 } },
-                        { "type": "DyIcons" } ],
+                        { "type": "DyIcons.DyIcons" } ],
         "children": [ )" + icons + "] } }";
 }
 
