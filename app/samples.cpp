@@ -7,6 +7,7 @@
 #include "engine/tween/tween.h"
 #include "ui/base_popup.h"
 #include "ui/confirm_pop_up_controller.h"
+#include "tools/dy_icons.h"
 
 namespace app {
 
@@ -44,9 +45,24 @@ void SamplePopUpGallery::Bind(engine::ClassBinder<SamplePopUpGallery>& c) {
         .field("seconds", &SamplePopUpGallery::seconds);
 }
 
+void SampleIconBarPage::Init() {
+    for (size_t i = 0; i < dyCreateSecondIconConfig.size() && i < iconBarHolders.size(); ++i) {
+        DyIcons::DyIconsConfig config = dyCreateSecondIconConfig[i];
+        config.cachedSprites = cachedSprite;
+        auto bar = DyIcons::DyIcons::CreateIcons(config, iconBarHolders[i].get());
+        if (!bar) continue;
+        engine::tween::LocalMoveX(bar->transform(), 0, 0.4f).SetDelay(0.4f + 0.2f * static_cast<float>(i));
+    }
+}
+
+void SampleIconBarPage::Bind(engine::ClassBinder<SampleIconBarPage>& c) {
+    c.field("iconBarHolders", &SampleIconBarPage::iconBarHolders);
+}
+
 void RegisterSampleTypes() {
     engine::Registry::Get().Register<SampleTween, engine::Component>();
     engine::Registry::Get().Register<SamplePopUpGallery, engine::Component>();
+    engine::Registry::Get().Register<SampleIconBarPage, GamePageManager>();
 }
 
 }  // namespace app

@@ -1,11 +1,13 @@
-// Components used only by the sample scenes (RenderSample, MotionSample, PopUpSample), so a
-// developer can look at drawing, motion, sound and the game's popups.
+// Components used only by the sample scenes (RenderSample, MotionSample, PopUpSample,
+// WidgetSample), so a developer can look at drawing, motion, sound, the game's popups and widgets.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "core/game_page_manager.h"
 #include "engine/core/component.h"
+#include "engine/core/transform.h"
 #include "engine/math.h"
 #include "engine/tween/ease.h"
 
@@ -38,6 +40,16 @@ public:
 
 private:
     engine::Routine Run();
+};
+
+// The widget sample's page: once its preload has cached the icon pictures, it builds an icon bar
+// from each of its configurations into the holder of the same index and slides it in, as a level's
+// controller does with its second icon bars.
+class SampleIconBarPage : public GamePageManager {
+public:
+    std::vector<engine::Ref<engine::RectTransform>> iconBarHolders;
+    void Init() override;
+    static void Bind(engine::ClassBinder<SampleIconBarPage>& c);
 };
 
 void RegisterSampleTypes();

@@ -4,12 +4,23 @@
 #include "engine/data/resources.h"
 #include "tools/base_tool.h"
 #include "tools/collision_trigger_tool.h"
+#include "tools/cs_animation_play.h"
+#include "tools/display_game_objects.h"
+#include "tools/display_sprite_frames.h"
+#include "tools/dy_icons.h"
 #include "tools/foam_tool.h"
+#include "tools/new_message_box.h"
 #include "tools/paint_complete_checker.h"
 #include "tools/render_texture_painter.h"
+#include "tools/root_scale.h"
 #include "tools/scribble_check_data.h"
 #include "tools/scribble_tool.h"
+#include "tools/scroll_button_controller.h"
+#include "tools/scroll_enhance.h"
+#include "tools/second_scroll_view.h"
+#include "tools/tool_icon_button.h"
 #include "tools/ui_drag.h"
+#include "tools/ui_tool_complete_check.h"
 
 void RegisterToolsGameTypes() {
     engine::Registry& r = engine::Registry::Get();
@@ -28,5 +39,18 @@ void RegisterToolsGameTypes() {
     r.Register<FoamGroupTool, BaseTool>();
     r.Register<FoamCleanTool, BaseTool>();
     r.Register<FoamCleanGroupTool, BaseTool>();
+    // tool icons and the level tool gate
+    r.Register<ToolIconButton, engine::Component>();
+    r.Register<UIToolCompleteCheck, engine::Component>();
+    // icon lists and display switchers
+    r.Register<DyIcons::DyIcons, engine::Component>();
+    r.Register<SecondScrollView, engine::Component>();
+    r.Register<ScrollButtonController, engine::Component>();
+    r.Register<DisplayGameObjects, engine::Component>();
+    r.Register<DisplaySpriteFrames, engine::Component>();
+    r.Register<NewMessageBox, engine::Component>();
+    r.Register<RootScale, engine::Component>();
+    r.Register<ScrollEnhance, engine::Component>();
+    r.Register<csAnimationPlay, engine::Component>();
     engine::AssetLoaders::Register<ScribbleCheckData>(engine::AssetLoader{{".checkdata.json"}, ScribbleCheckData::Load, {}});
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/bind.h"
 #include "engine/ui/scroll_rect.h"
+#include "ui/appear_in_out_screen.h"
 #include "ui/base_popup.h"
 #include "ui/base_view.h"
 #include "ui/check_list_popup.h"
@@ -11,6 +12,8 @@
 #include "ui/page_view.h"
 #include "ui/progress_indicator.h"
 #include "ui/rate_us_pop_up.h"
+#include "ui/ui_effect.h"
+#include "ui/ui_touch_scale.h"
 
 void RegisterUiGameTypes() {
     engine::Registry& r = engine::Registry::Get();
@@ -29,4 +32,8 @@ void RegisterUiGameTypes() {
     r.Register<CommonPopup, BasePopUp>();
     r.Register<CheckListPopup, BasePopUp>();
     r.Register<CommUIButtonController, engine::Component>();
+    r.Register<UITouchScale, engine::Component>();
+    r.Register<Effect, engine::Component>();
+    r.Register<UIEffect, Effect>();
+    r.Register<AppearInOutScreen, engine::Component>();
 }

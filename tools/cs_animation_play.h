@@ -1,0 +1,6 @@
+// A component type that scenes carry; it has no behaviour.
+#pragma once
+
+#include "engine/core/component.h"
+
+class csAnimationPlay : public engine::Component {};
