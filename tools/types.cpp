@@ -9,6 +9,7 @@
 #include "tools/render_texture_painter.h"
 #include "tools/scribble_check_data.h"
 #include "tools/scribble_tool.h"
+#include "tools/sprite_mask.h"
 #include "tools/ui_drag.h"
 
 void RegisterToolsGameTypes() {
@@ -23,6 +24,11 @@ void RegisterToolsGameTypes() {
     r.Register<MakeupTool, BaseTool>();
     r.Register<EarserTool, BaseTool>();
     r.Register<UGUIDragRestrict, engine::Component>();
+    // clip masks
+    r.Register<SpriteMask, engine::Component>();
+    r.Register<SpriteTextureRectMask, engine::Component>();
+    r.Register<SpriteMaskTweener, engine::Component>();
+    r.Register<SpriteTextureRectMaskTweener, engine::Component>();
     // foam tools
     r.Register<FoamTool, BaseTool>();
     r.Register<FoamGroupTool, BaseTool>();

@@ -4,7 +4,9 @@
 #include "engine/ui/scroll_rect.h"
 #include "ui/base_popup.h"
 #include "ui/base_view.h"
+#include "ui/game_indicatior.h"
 #include "ui/page_view.h"
+#include "ui/particle_2d_system.h"
 #include "ui/progress_indicator.h"
 
 void RegisterUiGameTypes() {
@@ -15,4 +17,10 @@ void RegisterUiGameTypes() {
     r.Register<PageView, engine::ScrollRect>();
     r.Register<PageIndicator, engine::Component>();
     r.Register<EventTriggerListener, engine::Component>();
+    r.Register<Particle2DSystem, engine::Component>();
+    r.Register<Particle2DUGUI, engine::Graphic>();
+    r.Register<GameIndicatior, engine::Component>();
+    r.Register<TapIndicator, engine::Component>();
+    r.Register<EyeFollowMouse, engine::Component>();
+    r.Register<DestroyEffect, engine::Component>();
 }
