@@ -2,7 +2,10 @@
 // can look at drawing, motion and sound together.
 #pragma once
 
+#include <string>
+
 #include "engine/core/component.h"
+#include "engine/core/transform.h"
 #include "engine/math.h"
 #include "engine/tween/ease.h"
 
@@ -21,6 +24,24 @@ public:
     engine::Ease ease = engine::Ease::InOutSine;
     void Start() override;
     static void Bind(engine::ClassBinder<SampleTween>& c);
+};
+
+// Sends one event of the bus: none, the target's world position, or the position and a flag as
+// its arguments. `Send` is for buttons; it also sends `startDelay` seconds after the start (when
+// not negative) and then every `repeatRate` seconds (when above 0).
+class SampleEventCue : public engine::Component {
+public:
+    enum class Arguments { None, Position, PositionAndFlag };
+    std::string eventName;
+    Arguments arguments = Arguments::Position;
+    engine::Ref<engine::Transform> target;  // none: this object
+    bool flag = false;
+    float startDelay = -1;
+    float repeatRate = 0;
+
+    void Send();
+    void Start() override;
+    static void Bind(engine::ClassBinder<SampleEventCue>& c);
 };
 
 void RegisterSampleTypes();
