@@ -81,11 +81,13 @@ NumberSetter Scaled(float Particle2DConfig::*field, float factor = 1) {
     return [field, factor](Particle2DConfig& c, float v) { c.*field = v * factor; };
 }
 
-}  // namespace
+using NumberTable = std::unordered_map<std::string, NumberSetter>;
 
-Particle2DConfig PexConfig::ParsePexConfig(const std::string& pex) {
+// The settings both kinds of file name alike, taken as they stand, and the reader's own.
+NumberTable WithCommonNumbers(NumberTable own) {
     using C = Particle2DConfig;
-    static const std::unordered_map<std::string, NumberSetter> numbers = {
+    own.insert({
+        {"emittertype", [](C& c, float v) { c.emitterType = v >= 0.5f ? Particle2DEmitterType::RADIAL : Particle2DEmitterType::GRAVITY; }},
         {"particlelifespan", Scaled(&C::lifespan)},
         {"particlelifespanvariance", Scaled(&C::lifespanVariance)},
         {"startparticlesize", Scaled(&C::startSize)},
@@ -96,6 +98,15 @@ Particle2DConfig PexConfig::ParsePexConfig(const std::string& pex) {
         {"speedvariance", Scaled(&C::speedVariance)},
         {"radialacceleration", Scaled(&C::radialAcceleration)},
         {"radialaccelvariance", Scaled(&C::radialAccelerationVariance)},
+    });
+    return own;
+}
+
+}  // namespace
+
+Particle2DConfig PexConfig::ParsePexConfig(const std::string& pex) {
+    using C = Particle2DConfig;
+    static const NumberTable numbers = WithCommonNumbers({
         {"maxradius", Scaled(&C::maxRadius)},
         {"maxradiusvariance", Scaled(&C::maxRadiusVariance)},
         {"minradius", Scaled(&C::minRadius)},
@@ -110,13 +121,12 @@ Particle2DConfig PexConfig::ParsePexConfig(const std::string& pex) {
         {"rotationendvariance", Scaled(&C::endRotationVariance, -kDegToRad)},
         {"rotatepersecond", Scaled(&C::rotatePerSecond, kDegToRad)},
         {"rotatepersecondvariance", Scaled(&C::rotatePerSecondVariance, kDegToRad)},
-        {"emittertype", [](C& c, float v) { c.emitterType = v >= 0.5f ? Particle2DEmitterType::RADIAL : Particle2DEmitterType::GRAVITY; }},
         {"maxparticles", [](C& c, float v) { c.maxParticles = static_cast<int>(std::floor(v)); }},
         {"duration", [](C& c, float v) {
              c.defaultDuration = v;
              c.isLooop = v <= 0;
          }},
-    };
+    });
     static const std::unordered_map<std::string, Color C::*> colors = {
         {"startcolor", &C::startColor},
         {"startcolorvariance", &C::startColorVariance},
@@ -152,21 +162,11 @@ Particle2DConfig PexConfig::ParsePexConfig(const std::string& pex) {
 
 Particle2DConfig PlistConfig::ParsePlistConfig(const std::string& plist) {
     using C = Particle2DConfig;
-    static const std::unordered_map<std::string, NumberSetter> numbers = {
+    static const NumberTable numbers = WithCommonNumbers({
         {"sourcepositionvariancex", Scaled(&C::emitterXVariance)},
         {"sourcepositionvariancey", Scaled(&C::emitterYVariance)},
         {"gravityx", Scaled(&C::gravityX)},
         {"gravityy", Scaled(&C::gravityY)},
-        {"particlelifespan", Scaled(&C::lifespan)},
-        {"particlelifespanvariance", Scaled(&C::lifespanVariance)},
-        {"startparticlesize", Scaled(&C::startSize)},
-        {"startparticlesizevariance", Scaled(&C::startSizeVariance)},
-        {"finishparticlesize", Scaled(&C::endSize)},
-        {"finishparticlesizevariance", Scaled(&C::endSizeVariance)},
-        {"speed", Scaled(&C::speed)},
-        {"speedvariance", Scaled(&C::speedVariance)},
-        {"radialacceleration", Scaled(&C::radialAcceleration)},
-        {"radialaccelvariance", Scaled(&C::radialAccelerationVariance)},
         {"tangentialacceleration", Scaled(&C::tangentialAcceleration)},
         {"angle", [](C& c, float v) { c.emitAngle = (360 - v) * -kDegToRad; }},
         {"rotationstart", [](C& c, float v) { c.startRotation = (360 - v) * -kDegToRad; }},
@@ -174,8 +174,7 @@ Particle2DConfig PlistConfig::ParsePlistConfig(const std::string& plist) {
         {"anglevariance", Scaled(&C::emitAngleVariance, -kDegToRad)},
         {"rotationstartvariance", Scaled(&C::startRotationVariance, -kDegToRad)},
         {"rotationendvariance", Scaled(&C::endRotationVariance, -kDegToRad)},
-        {"emittertype", [](C& c, float v) { c.emitterType = v >= 0.5f ? Particle2DEmitterType::RADIAL : Particle2DEmitterType::GRAVITY; }},
-    };
+    });
 
     Particle2DConfig config;
     pugi::xml_document doc;

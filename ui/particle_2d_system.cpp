@@ -62,8 +62,19 @@ void Particle2DOwner::StepEmitter(std::shared_ptr<Material> material, std::share
     e.AdvanceTime(Time::deltaTime() * speedScale);
 }
 
-bool Particle2DOwner::ShouldRemove() const {
-    return autoRemove && !configValues.isLooop && m_Particle2D && m_Particle2D->isOver();
+void Particle2DOwner::ResetParticle() {
+    if (m_Particle2D) {
+        m_Particle2D->emissionTime = 0;
+        m_Particle2D->Clear();
+        OnParticlesCleared();
+    }
+    Init();
+}
+
+void Particle2DOwner::UpdateFrame(GameObject& owner) {
+    if (!m_Particle2D || !m_Particle2D->isPlayed()) return;
+    UpdateParticle();
+    if (autoRemove && !configValues.isLooop && m_Particle2D && m_Particle2D->isOver()) engine::Destroy(&owner);
 }
 
 void Particle2DOwner::ReleaseEmitter() {
@@ -142,19 +153,7 @@ void Particle2DSystem::Init() {
     if (m_MeshFilter) m_MeshFilter->SetMesh(m_Particle2D->mesh());
 }
 
-void Particle2DSystem::ResetParticle() {
-    if (m_Particle2D) {
-        m_Particle2D->emissionTime = 0;
-        m_Particle2D->Clear();
-    }
-    Init();
-}
-
-void Particle2DSystem::Update() {
-    if (!m_Particle2D || !m_Particle2D->isPlayed()) return;
-    UpdateParticle();
-    if (ShouldRemove()) engine::Destroy(&gameObject());
-}
+void Particle2DSystem::Update() { UpdateFrame(gameObject()); }
 
 void Particle2DSystem::UpdateParticle() {
     std::shared_ptr<Texture> main = mainTexture();
@@ -192,20 +191,7 @@ void Particle2DUGUI::Init() {
     SetMaterialDirty();
 }
 
-void Particle2DUGUI::ResetParticle() {
-    if (m_Particle2D) {
-        m_Particle2D->emissionTime = 0;
-        m_Particle2D->Clear();
-        OnParticlesCleared();
-    }
-    Init();
-}
-
-void Particle2DUGUI::Update() {
-    if (!m_Particle2D || !m_Particle2D->isPlayed()) return;
-    UpdateParticle();
-    if (ShouldRemove()) engine::Destroy(&gameObject());
-}
+void Particle2DUGUI::Update() { UpdateFrame(gameObject()); }
 
 void Particle2DUGUI::UpdateParticle() {
     const std::shared_ptr<Material>& material = materialForRendering();

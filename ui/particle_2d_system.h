@@ -36,9 +36,13 @@ public:
     void Play();
     // Ends the emission; with `clear` the particles go at once.
     void Stop(bool clear);
+    // Emission ends, the particles go, and the emitter is set up again from the settings.
+    void ResetParticle();
+    // Sets up the emitter from the settings (nothing without a material and a picture).
+    virtual void Init() = 0;
 
 protected:
-    ~Particle2DOwner() = default;
+    virtual ~Particle2DOwner() = default;
     template <class T>
     static void BindSettings(engine::ClassBinder<T>& c);
 
@@ -49,9 +53,12 @@ protected:
     // One frame of the emitter: tint, material and texture, then the step at the speed scale.
     void StepEmitter(std::shared_ptr<engine::Material> material, std::shared_ptr<engine::Texture> mainTexture,
                      engine::Color tint);
-    bool ShouldRemove() const;
     void ReleaseEmitter();
-    // The particles were cleared by Stop.
+    // Each frame: the particle update once the emitter has been played, then the removal of a
+    // one-shot emitter's object once it is over (with autoRemove).
+    void UpdateFrame(engine::GameObject& owner);
+    virtual void UpdateParticle() = 0;
+    // The particles were cleared by Stop or a reset.
     virtual void OnParticlesCleared() {}
 
     std::unique_ptr<Particle2D> m_Particle2D;
@@ -77,10 +84,8 @@ public:
     engine::Ref<engine::MeshFilter> meshFilter() const { return m_MeshFilter; }
     std::shared_ptr<engine::Texture> mainTexture() const { return MainTextureOf(m_Material.get()); }
 
-    // Emission ends, the particles go, and the emitter is set up again from the settings.
-    void ResetParticle();
-    // Sets up the emitter, its renderer and its mesh (nothing without a material and a texture).
-    void Init();
+    // Sets up the emitter, its renderer and its mesh.
+    void Init() override;
 
     static void Bind(engine::ClassBinder<Particle2DSystem>& c);
 
@@ -92,7 +97,7 @@ public:
     void OnDestroy() override;
 
 private:
-    void UpdateParticle();
+    void UpdateParticle() override;
     void ApplySorting();
 };
 
@@ -100,8 +105,7 @@ class Particle2DUGUI : public engine::Graphic, public Particle2DOwner {
 public:
     engine::Texture* mainTexture() const override;
 
-    void ResetParticle();
-    void Init();
+    void Init() override;
 
     static void Bind(engine::ClassBinder<Particle2DUGUI>& c);
 
@@ -114,7 +118,7 @@ protected:
     void OnPopulateMesh(engine::VertexHelper&) override {}
 
 private:
-    void UpdateParticle();
+    void UpdateParticle() override;
     void OnParticlesCleared() override;
     void ShowMesh(const engine::Mesh& mesh);
 
