@@ -1,5 +1,8 @@
 #include "app/samples.h"
 
+#include <array>
+
+#include "core/messenger.h"
 #include "engine/core/bind.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
@@ -8,6 +11,11 @@
 #include "ui/base_popup.h"
 #include "ui/confirm_pop_up_controller.h"
 #include "tools/dy_icons.h"
+
+template <>
+struct engine::EnumNames<app::SampleEventCue::Arguments> {
+    static constexpr std::array names{"None", "Position", "PositionAndFlag"};
+};
 
 namespace app {
 
@@ -59,10 +67,36 @@ void SampleIconBarPage::Bind(engine::ClassBinder<SampleIconBarPage>& c) {
     c.field("iconBarHolders", &SampleIconBarPage::iconBarHolders);
 }
 
+void SampleEventCue::Send() {
+    engine::Vec3 at = target ? target->position() : transform().position();
+    switch (arguments) {
+        case Arguments::None: Messenger::DispatchEvent(eventName); break;
+        case Arguments::Position: Messenger::DispatchEvent(eventName, at); break;
+        case Arguments::PositionAndFlag: Messenger::DispatchEvent(eventName, at, flag); break;
+    }
+}
+
+void SampleEventCue::Start() {
+    if (startDelay < 0) return;
+    if (repeatRate > 0) InvokeRepeating("Send", startDelay, repeatRate);
+    else Invoke("Send", startDelay);
+}
+
+void SampleEventCue::Bind(engine::ClassBinder<SampleEventCue>& c) {
+    c.field("eventName", &SampleEventCue::eventName)
+        .field("arguments", &SampleEventCue::arguments)
+        .field("target", &SampleEventCue::target)
+        .field("flag", &SampleEventCue::flag)
+        .field("startDelay", &SampleEventCue::startDelay)
+        .field("repeatRate", &SampleEventCue::repeatRate)
+        .operation("Send", &SampleEventCue::Send);
+}
+
 void RegisterSampleTypes() {
     engine::Registry::Get().Register<SampleTween, engine::Component>();
     engine::Registry::Get().Register<SamplePopUpGallery, engine::Component>();
     engine::Registry::Get().Register<SampleIconBarPage, GamePageManager>();
+    engine::Registry::Get().Register<SampleEventCue, engine::Component>();
 }
 
 }  // namespace app

@@ -52,6 +52,24 @@ public:
     static void Bind(engine::ClassBinder<SampleIconBarPage>& c);
 };
 
+// Sends one event of the bus: none, the target's world position, or the position and a flag as
+// its arguments. `Send` is for buttons; it also sends `startDelay` seconds after the start (when
+// not negative) and then every `repeatRate` seconds (when above 0).
+class SampleEventCue : public engine::Component {
+public:
+    enum class Arguments { None, Position, PositionAndFlag };
+    std::string eventName;
+    Arguments arguments = Arguments::Position;
+    engine::Ref<engine::Transform> target;  // none: this object
+    bool flag = false;
+    float startDelay = -1;
+    float repeatRate = 0;
+
+    void Send();
+    void Start() override;
+    static void Bind(engine::ClassBinder<SampleEventCue>& c);
+};
+
 void RegisterSampleTypes();
 
 }  // namespace app

@@ -9,6 +9,8 @@
 #include "core/base_page_manager.h"
 #include "core/director.h"
 #include "core/messenger.h"
+#include "core/name_helper.h"
+#include "core/scheduler.h"
 #include "core/native2d_screen_util.h"
 #include "core/res_manager.h"
 #include "core/sprite_loader.h"
@@ -31,4 +33,7 @@ void RegisterCoreGameTypes() {
     r.Register<LaunchPageManager, engine::Component>();
     r.Register<Loading, engine::Component>();
     r.Register<ImageLoadSetting, engine::Component>();
+    r.Register<Num, engine::Component>();
+    r.Register<NameHelper, engine::Component>();
+    r.Register<Scheduler, engine::Component>();
 }

@@ -19,6 +19,7 @@
 #include "tools/scroll_enhance.h"
 #include "tools/second_scroll_view.h"
 #include "tools/tool_icon_button.h"
+#include "tools/sprite_mask.h"
 #include "tools/ui_drag.h"
 #include "tools/ui_tool_complete_check.h"
 
@@ -34,6 +35,11 @@ void RegisterToolsGameTypes() {
     r.Register<MakeupTool, BaseTool>();
     r.Register<EarserTool, BaseTool>();
     r.Register<UGUIDragRestrict, engine::Component>();
+    // clip masks
+    r.Register<SpriteMask, engine::Component>();
+    r.Register<SpriteTextureRectMask, engine::Component>();
+    r.Register<SpriteMaskTweener, engine::Component>();
+    r.Register<SpriteTextureRectMaskTweener, engine::Component>();
     // foam tools
     r.Register<FoamTool, BaseTool>();
     r.Register<FoamGroupTool, BaseTool>();

@@ -9,7 +9,9 @@
 #include "ui/comm_ui_button_controller.h"
 #include "ui/common_popup.h"
 #include "ui/confirm_pop_up_controller.h"
+#include "ui/game_indicatior.h"
 #include "ui/page_view.h"
+#include "ui/particle_2d_system.h"
 #include "ui/progress_indicator.h"
 #include "ui/rate_us_pop_up.h"
 #include "ui/ui_effect.h"
@@ -36,4 +38,10 @@ void RegisterUiGameTypes() {
     r.Register<Effect, engine::Component>();
     r.Register<UIEffect, Effect>();
     r.Register<AppearInOutScreen, engine::Component>();
+    r.Register<Particle2DSystem, engine::Component>();
+    r.Register<Particle2DUGUI, engine::Graphic>();
+    r.Register<GameIndicatior, engine::Component>();
+    r.Register<TapIndicator, engine::Component>();
+    r.Register<EyeFollowMouse, engine::Component>();
+    r.Register<DestroyEffect, engine::Component>();
 }
