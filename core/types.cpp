@@ -11,6 +11,7 @@
 #include "core/messenger.h"
 #include "core/native2d_screen_util.h"
 #include "core/res_manager.h"
+#include "core/screen_capture_rect.h"
 #include "core/sprite_loader.h"
 #include "engine/core/bind.h"
 
@@ -31,4 +32,5 @@ void RegisterCoreGameTypes() {
     r.Register<LaunchPageManager, engine::Component>();
     r.Register<Loading, engine::Component>();
     r.Register<ImageLoadSetting, engine::Component>();
+    r.Register<ScreenCaptureRect, engine::Component>();
 }
