@@ -4,7 +4,9 @@
 #include "engine/ui/scroll_rect.h"
 #include "ui/base_popup.h"
 #include "ui/base_view.h"
+#include "ui/menu_popup.h"
 #include "ui/page_view.h"
+#include "ui/photo_popup.h"
 #include "ui/progress_indicator.h"
 
 void RegisterUiGameTypes() {
@@ -12,6 +14,8 @@ void RegisterUiGameTypes() {
     r.Register<ProgressIndicator, engine::Component>();
     r.Register<BaseView, engine::Component>();
     r.Register<BasePopUp, engine::Component>();
+    r.Register<MenuPopup, BasePopUp>();
+    r.Register<PhotoPopUp, engine::Component>();
     r.Register<PageView, engine::ScrollRect>();
     r.Register<PageIndicator, engine::Component>();
     r.Register<EventTriggerListener, engine::Component>();
