@@ -103,13 +103,13 @@ void MenuPopup::OnClickEmail() {
 
 void MenuPopup::OnEnable() { m_alerts.Subscribe(*this); }
 
+// Also runs before destruction.
 void MenuPopup::OnDisable() {
     m_alerts.Unsubscribe();
     PhotoSharing::WithdrawPermission(*this);
 }
 
 void MenuPopup::OnDestroy() {
-    PhotoSharing::WithdrawPermission(*this);
     m_bytes.clear();
     BasePopUp::OnDestroy();
 }

@@ -145,13 +145,13 @@ void PhotoPopUp::OnClickEmail() {
 
 void PhotoPopUp::OnEnable() { m_alerts.Subscribe(*this); }
 
+// Also runs before destruction.
 void PhotoPopUp::OnDisable() {
     m_alerts.Unsubscribe();
     PhotoSharing::WithdrawPermission(*this);
 }
 
 void PhotoPopUp::OnDestroy() {
-    PhotoSharing::WithdrawPermission(*this);
     if (m_photo) {
         if (pic && pic->texture() == m_photo) pic->SetTexture(nullptr);
         m_photo->Destroy();

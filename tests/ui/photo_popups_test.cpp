@@ -231,6 +231,10 @@ TEST_F(PhotoPopupsTest, LocalPhotoThatCannotBeWrittenLeavesNoPathAndIsLogged) {
 
 TEST_F(PhotoPopupsTest, EverySaveMakesItsOwnJpegAlbumCopy) {
     auto menu = OpenMenu();
+    Tap("Canvas/MenuPopup/Panel/Buttons/Camera");
+    E().StepSeconds(0.4);
+    Answer(false);
+    EXPECT_EQ(saveAnswers, 0) << "refused: nothing goes to the album";
     for (int i = 0; i < 2; ++i) {
         Tap("Canvas/MenuPopup/Panel/Buttons/Camera");
         E().StepSeconds(0.4);
