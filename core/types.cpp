@@ -13,6 +13,7 @@
 #include "core/scheduler.h"
 #include "core/native2d_screen_util.h"
 #include "core/res_manager.h"
+#include "core/screen_capture_rect.h"
 #include "core/sprite_loader.h"
 #include "engine/core/bind.h"
 
@@ -36,4 +37,5 @@ void RegisterCoreGameTypes() {
     r.Register<Num, engine::Component>();
     r.Register<NameHelper, engine::Component>();
     r.Register<Scheduler, engine::Component>();
+    r.Register<ScreenCaptureRect, engine::Component>();
 }

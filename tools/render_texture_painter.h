@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/capture_receiver.h"
 #include "engine/core/component.h"
 #include "engine/data/codec.h"
 #include "engine/math.h"
@@ -29,7 +30,7 @@ class Shader;
 class Texture;
 }  // namespace engine
 
-class RenderTexturePainter : public engine::Component {
+class RenderTexturePainter : public engine::Component, public CaptureReceiver {
 public:
     enum class PaintType {
         Scribble = 0,          // the canvas reveals the source picture where the pen has painted
@@ -69,7 +70,7 @@ public:
     bool isErase() const { return m_isEraser; }
     void SetIsErase(bool erase);
     const std::shared_ptr<engine::Texture>& sourceTexture() const { return m_sourceTex; }
-    void SetSourceTexture(std::shared_ptr<engine::Texture> texture);
+    void SetSourceTexture(std::shared_ptr<engine::Texture> texture) override;
     const std::shared_ptr<engine::Texture>& maskTexture() const { return m_maskTex; }
     void SetMaskTexture(std::shared_ptr<engine::Texture> texture);
     const std::shared_ptr<engine::Shader>& paintShader() const { return m_paintShader; }

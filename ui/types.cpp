@@ -12,6 +12,8 @@
 #include "ui/game_indicatior.h"
 #include "ui/page_view.h"
 #include "ui/particle_2d_system.h"
+#include "ui/menu_popup.h"
+#include "ui/photo_popup.h"
 #include "ui/progress_indicator.h"
 #include "ui/rate_us_pop_up.h"
 #include "ui/ui_effect.h"
@@ -22,6 +24,8 @@ void RegisterUiGameTypes() {
     r.Register<ProgressIndicator, engine::Component>();
     r.Register<BaseView, engine::Component>();
     r.Register<BasePopUp, engine::Component>();
+    r.Register<MenuPopup, BasePopUp>();
+    r.Register<PhotoPopUp, engine::Component>();
     r.Register<PageView, engine::ScrollRect>();
     r.Register<PageIndicator, engine::Component>();
     r.Register<EventTriggerListener, engine::Component>();
