@@ -36,16 +36,16 @@ void GlobalManager::Awake() {
 void GlobalManager::Start() {
     if (m_subscribed || m_instance.get() != this) return;
     PluginManager& facade = PluginManager::Instance();
-    facade.OnAdsShowHandler.Add(this, &GlobalManager::OnAdsShow);
-    facade.OnAdsRemoveHandler.Add(this, &GlobalManager::OnAdsRemoved);
+    m_showToken = facade.OnAdsShowHandler.Add(this, &GlobalManager::OnAdsShow);
+    m_removeToken = facade.OnAdsRemoveHandler.Add(this, &GlobalManager::OnAdsRemoved);
     m_subscribed = true;
 }
 
 void GlobalManager::OnDestroy() {
     if (!m_subscribed || !PluginManager::Exists()) return;
     PluginManager& facade = PluginManager::Instance();
-    facade.OnAdsShowHandler.Remove(this, &GlobalManager::OnAdsShow);
-    facade.OnAdsRemoveHandler.Remove(this, &GlobalManager::OnAdsRemoved);
+    facade.OnAdsShowHandler.Remove(m_showToken);
+    facade.OnAdsRemoveHandler.Remove(m_removeToken);
 }
 
 Ref<GameObject> GlobalManager::AdsManagerObject() {

@@ -43,4 +43,6 @@ private:
     static inline engine::Ref<GlobalManager> m_instance;
     std::map<AdType, int> m_open;  // full-screen adverts open now, by kind
     bool m_subscribed = false;
+    engine::CallbackToken m_showToken;
+    engine::CallbackToken m_removeToken;
 };
