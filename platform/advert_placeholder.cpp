@@ -72,7 +72,7 @@ Ref<AdvertPlaceholder> AdvertPlaceholder::Open(const std::string& title, double 
                                                std::function<void(bool)> onClosed) {
     Ref<GameObject> root = MakeCanvas("AdvertPlaceholder", kFullScreenOrder);
     Transform& t = root->transform();
-    Fill(Stretched(t, "Screen"), Color(0.1f, 0.11f, 0.16f, 0.97f), true);
+    Fill(Stretched(t, "Screen"), Color(0.1f, 0.11f, 0.16f, 1), true);
     Label(Element(t, "Kind", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 60}, {900, 120}), title, 56,
           Color(1, 1, 1, 1));
     std::string note = "Simulated advert";
