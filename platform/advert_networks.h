@@ -29,14 +29,12 @@ struct RequestConfiguration {
 
 enum class AdPosition { Top, Bottom };
 
-// Callbacks are set by the game before the load they answer.
-class BannerView {
+// What banners and interstitials share: one load and its callbacks, which the game sets before
+// the load they answer.
+class BannerNetworkAd {
 public:
-    virtual ~BannerView() = default;
+    virtual ~BannerNetworkAd() = default;
     virtual void LoadAd(const AdRequest& request) = 0;
-    virtual void Show() = 0;
-    virtual void Hide() = 0;
-    virtual void Destroy() = 0;
 
     std::function<void()> OnAdLoaded;
     std::function<void(const std::string& message)> OnAdFailedToLoad;
@@ -45,19 +43,18 @@ public:
     std::function<void()> OnAdLeavingApplication;
 };
 
-class InterstitialAd {
+class BannerView : public BannerNetworkAd {
 public:
-    virtual ~InterstitialAd() = default;
-    virtual void LoadAd(const AdRequest& request) = 0;
+    virtual void Show() = 0;
+    virtual void Hide() = 0;
+    virtual void Destroy() = 0;
+};
+
+class InterstitialAd : public BannerNetworkAd {
+public:
     virtual bool IsLoaded() const = 0;
     virtual void Show() = 0;
     virtual void Destroy() = 0;
-
-    std::function<void()> OnAdLoaded;
-    std::function<void(const std::string& message)> OnAdFailedToLoad;
-    std::function<void()> OnAdOpening;
-    std::function<void()> OnAdClosed;
-    std::function<void()> OnAdLeavingApplication;
 };
 
 struct Reward {
