@@ -32,6 +32,7 @@ std::string UsageText() {
            "  --template PATH      show the object template PATH alone\n"
            "  --screenshot FILE    save the last frame as a PNG picture\n"
            "  --autoplay           let the built-in player play the game through\n"
+           "  --device-sim         run on a simulated Android device, with its SDK and adverts\n"
            "  --data-dir DIR       keep preferences and pictures in DIR\n"
            "  --assets DIR         designer data folder (default: the source tree's assets)\n"
            "  --generated DIR      generated pictures, sounds and voices\n"
@@ -53,6 +54,7 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
         std::string v;
         if (a == "--headless") o.headless = true;
         else if (a == "--autoplay") o.autoplay = true;
+        else if (a == "--device-sim") o.deviceSim = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--frames") {
             if (!value(v) || !ParseInt(v, o.frames)) {

@@ -18,6 +18,7 @@ struct AppOptions {
     std::string generatedDir;  // generated pictures, sounds and voices
     std::string screenshot; // write a PNG of the last frame here
     bool autoplay = false;  // let the playthrough bot play
+    bool deviceSim = false;  // run on a simulated Android device with its SDK and adverts
     bool help = false;
 };
 

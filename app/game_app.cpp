@@ -17,12 +17,15 @@
 #include "engine/data/serialize.h"
 #include "engine/engine_types.h"
 #include "engine/render/module.h"
+#include "platform/platform_services.h"
+#include "platform/types.h"
 
 namespace app {
 namespace fs = std::filesystem;
 
 void RegisterAllTypes() {
     engine::RegisterEngineTypes();
+    RegisterPlatformTypes();
     RegisterCoreGameTypes();
     RegisterSdkGameTypes();
     RegisterUiGameTypes();
@@ -61,6 +64,12 @@ int RunEngine(const AppOptions& options) {
     engine::InstallEngineSystems(engine);
     engine::SetWindowTitle(engine, "Brindlemoor");
     engine.resources().AddReadableRoot(engine.options().dataDir);
+    if (options.deviceSim) {
+        platform::DemoDevice device = platform::MakeDemoDevice(engine.options().dataDir);
+        platform::InstallSimulatedDevice(engine, device.device, device.adverts);
+    } else {
+        platform::InstallDesktopPlatform(engine);
+    }
 
     bool started;
     if (!options.templatePath.empty()) {

@@ -30,18 +30,6 @@ PluginManager* ExistingPluginManager() {
     return go ? go->GetComponent<PluginManager>().get() : nullptr;
 }
 
-// The permission handler of one asker: it acts only while the asker lives.
-struct PermissionHandler {
-    Ref<Component> asker;
-    const Component* key;  // the asker's identity, never followed: its handle reads as none once it is destroyed
-    std::function<void(bool)> act;
-    void operator()(bool granted) const {
-        if (!asker) return;
-        Log::Info("=====> OnPermissionAction");
-        act(granted);
-    }
-};
-
 }  // namespace
 
 std::vector<uint8_t> EncodePhoto(const Texture2D* picture) {
@@ -125,8 +113,11 @@ void ShareToEmail(const std::string& subject, const std::string& message, const 
 
 void AskPermission(Component& asker, std::function<void(bool)> onAnswer) {
     PluginManager& plugins = PluginManager::Instance();
-    plugins.OnPermissionAction =
-        PermissionHandler{Ref<Component>(asker), &asker, std::move(onAnswer)};
+    // The handler goes with its asker: it acts only while the asker lives.
+    plugins.OnPermissionAction.Set(&asker, [act = std::move(onAnswer)](bool granted) {
+        Log::Info("=====> OnPermissionAction");
+        act(granted);
+    });
     plugins.RequestPermission();
     Log::Info("=====> RequestPermission");
 }
@@ -134,8 +125,7 @@ void AskPermission(Component& asker, std::function<void(bool)> onAnswer) {
 void WithdrawPermission(const Component& asker) {
     PluginManager* plugins = ExistingPluginManager();
     if (!plugins) return;
-    const auto* handler = plugins->OnPermissionAction.target<PermissionHandler>();
-    if (handler && (handler->key == &asker || !handler->asker)) plugins->OnPermissionAction = nullptr;
+    plugins->OnPermissionAction.Clear(&asker);
 }
 
 void SdkAlerts::Subscribe(const Component& owner) {

@@ -236,8 +236,11 @@ TEST_F(PhotoPopupsTest, EverySaveMakesItsOwnJpegAlbumCopy) {
     Answer(false);
     EXPECT_EQ(saveAnswers, 0) << "refused: nothing goes to the album";
     for (int i = 0; i < 2; ++i) {
+        // Each answer is for one request: the next press asks again once the flash has gone.
+        ASSERT_TRUE(E().StepUntil([] { return !GameObject::Find("Canvas/__temp"); }, 60));
         Tap("Canvas/MenuPopup/Panel/Buttons/Camera");
         E().StepSeconds(0.4);
+        ASSERT_TRUE(PermissionAsked());
         Answer(true);
     }
     ASSERT_EQ(saveAnswers, 2);

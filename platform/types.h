@@ -1,0 +1,4 @@
+// Registers the component classes of the platform stand-ins.
+#pragma once
+
+void RegisterPlatformTypes();
