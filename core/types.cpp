@@ -30,5 +30,4 @@ void RegisterCoreGameTypes() {
     r.Register<HomePageManager, GamePageManager>();
     r.Register<LaunchPageManager, engine::Component>();
     r.Register<Loading, engine::Component>();
-    r.Register<ImageLoadSetting, engine::Component>();
 }

@@ -4,6 +4,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "ui/base_popup.h"
 #include "ui/base_view.h"
+#include "ui/image_load_setting.h"
 #include "ui/page_view.h"
 #include "ui/progress_indicator.h"
 
@@ -15,4 +16,5 @@ void RegisterUiGameTypes() {
     r.Register<PageView, engine::ScrollRect>();
     r.Register<PageIndicator, engine::Component>();
     r.Register<EventTriggerListener, engine::Component>();
+    r.Register<ImageLoadSetting, engine::Component>();
 }
