@@ -301,7 +301,11 @@ void UIFrame::OnPopulateMesh(VertexHelper& vh) { vh.Clear(); }
 
 void UIFrame::OnEnable() {
     Graphic::OnEnable();
-    if (m_createdMesh && !m_mesh) CreateQuad();
+    if (m_createdMesh && !m_mesh) {
+        // A loaded quad draws with its frame's material unless it was given one.
+        if (m_Frame && !material()) SetMaterial(m_Frame->uiMaterial);
+        CreateQuad();
+    }
     UpdateVertexColor();
 }
 

@@ -201,7 +201,8 @@ void SpriteMesh::CreateMesh() {
     auto filter = GetComponent<MeshFilter>();
     if (!filter) filter = gameObject().AddComponent<MeshFilter>();
     filter->SetMesh(m_mesh);
-    render();
+    // A loaded mesh draws with its frame's material unless it was given one.
+    if (m_Frame && !render()->sharedMaterial()) render()->SetSharedMaterial(m_Frame->material);
     UpdateSorting();
     m_createdMesh = true;
 }
@@ -319,6 +320,7 @@ void UIMesh::CreateMesh() {
     UpdateVertexColor();
     m_mesh->RecalculateBounds();
     FitRect();
+    if (m_Frame && !material()) SetMaterial(m_Frame->uiMaterial);
     SetMesh(m_mesh.get());
     m_createdMesh = true;
 }
