@@ -9,15 +9,15 @@
 #include <fstream>
 
 #include "app/game_app.h"
+#include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/data/resources.h"
 #include "engine/data/scene_manager.h"
 #include "engine/engine_types.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
-#include "engine/anim/animator.h"
-#include "engine/data/resources.h"
 #include "ui/bone2d_armature.h"
 #include "ui/bone2d_armature_mesh.h"
 #include "ui/bone2d_slot.h"

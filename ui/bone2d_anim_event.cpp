@@ -21,10 +21,12 @@ void AnimEvent::OnAnimEvent(const AnimationEvent& e) {
         data.eventName = text.substr(0, first);
         if (first != std::string::npos) {
             size_t second = text.find('$', first + 1);
-            data.stringParam = text.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+            data.stringParam =
+                text.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
             if (second != std::string::npos) {
                 size_t third = text.find('$', second + 1);
-                data.sound = text.substr(second + 1, third == std::string::npos ? std::string::npos : third - second - 1);
+                data.sound =
+                    text.substr(second + 1, third == std::string::npos ? std::string::npos : third - second - 1);
             }
         }
     }

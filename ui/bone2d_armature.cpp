@@ -32,8 +32,8 @@ std::shared_ptr<Texture2D> Armature::m_AlphaTex;
 
 namespace {
 
-constexpr float kFadeRequest = 0.001f;     // a fade above this cross-fades
-constexpr float kFadeDuration = 0.1f;      // normalised, whatever fade was asked
+constexpr float kFadeRequest = 0.001f;      // a fade above this cross-fades
+constexpr float kFadeDuration = 0.1f;       // normalised, whatever fade was asked
 constexpr const char* kNoneState = "None";  // the neutral state every controller has
 
 // Brings an Euler angle of a flipped armature back near its rest range.
@@ -202,7 +202,8 @@ void Armature::PlayAnimations(const std::vector<std::string>& animNames, Callbac
         if (!self || !strongNext) return;
         std::string name = rest->front();
         rest->pop_front();
-        self->PlayAnimation(name, [strongNext] { (*strongNext)(); }, fadeDt);
+        Callback playRest = [strongNext] { (*strongNext)(); };
+        self->PlayAnimation(name, std::move(playRest), fadeDt);
     };
     (*next)();
 }
@@ -237,7 +238,7 @@ Routine Armature::Sync() {
 
 std::string Armature::skinName() const {
     return m_SkinIndex >= 0 && m_SkinIndex < static_cast<int>(skins.size()) ? skins[static_cast<size_t>(m_SkinIndex)]
-                                                                              : std::string();
+                                                                            : std::string();
 }
 
 void Armature::SetSkinIndex(int index) {
@@ -279,28 +280,26 @@ void Armature::SetFlipY(bool flip) {
     TurnAbout({1, 0, 0});
 }
 
-void Armature::SetSortingLayerName(const std::string& name) {
-    m_SortingLayerName = name;
+template <class Apply>
+void Armature::ApplySorting(Apply apply) {
     for (const auto& renderer : attachments) {
         if (!renderer) continue;
-        renderer->SetSortingLayerName(name);
-        if (auto frame = renderer->GetComponent<SpriteFrame>()) frame->SetSortingLayerName(name);
-        else if (auto mesh = renderer->GetComponent<SpriteMesh>()) mesh->SetSortingLayerName(name);
+        apply(*renderer);
+        if (auto frame = renderer->GetComponent<SpriteFrame>()) apply(*frame);
+        else if (auto mesh = renderer->GetComponent<SpriteMesh>()) apply(*mesh);
     }
     for (const auto& son : sonArmatures)
-        if (son) son->SetSortingLayerName(name);
+        if (son) apply(*son);
+}
+
+void Armature::SetSortingLayerName(const std::string& name) {
+    m_SortingLayerName = name;
+    ApplySorting([&](auto& target) { target.SetSortingLayerName(name); });
 }
 
 void Armature::SetSortingOrder(int order) {
     m_SortingOrder = order;
-    for (const auto& renderer : attachments) {
-        if (!renderer) continue;
-        renderer->SetSortingOrder(order);
-        if (auto frame = renderer->GetComponent<SpriteFrame>()) frame->SetSortingOrder(order);
-        else if (auto mesh = renderer->GetComponent<SpriteMesh>()) mesh->SetSortingOrder(order);
-    }
-    for (const auto& son : sonArmatures)
-        if (son) son->SetSortingOrder(order);
+    ApplySorting([&](auto& target) { target.SetSortingOrder(order); });
 }
 
 void Armature::SetPreMultiplyAlpha(bool premultiplied) {
@@ -509,6 +508,14 @@ void Armature::PoseDisplays() {
 // ---- picture swaps ----
 
 template <class T>
+void Armature::SwapFrame(const std::string& displayName, const std::string& frameName) {
+    auto display = FindDisplay<T>(displayName);
+    if (!display || !textureFrames) return;
+    auto next = textureFrames->GetTextureFrame(frameName);
+    if (next && next != display->frame()) display->SetFrame(next);
+}
+
+template <class T>
 Ref<T> Armature::FindDisplay(const std::string& name) const {
     if constexpr (std::is_base_of_v<Graphic, T>) {
         auto g = GetUIAttachmentByName(name);
@@ -521,21 +528,24 @@ Ref<T> Armature::FindDisplay(const std::string& name) const {
 
 namespace {
 
+Rect WholeRect(const Texture& texture) {
+    return {0, 0, static_cast<float>(texture.width()), static_cast<float>(texture.height())};
+}
+
 // A frame over a whole texture, for a display's picture swap.
-TextureFramePtr WholeTextureFrame(const std::shared_ptr<Texture>& texture, Rect region,
-                                  const std::shared_ptr<Material>& material, bool forCanvas) {
+TextureFramePtr WholeTextureFrame(const Texture& texture, Rect region, const std::shared_ptr<Material>& material,
+                                  bool forCanvas) {
     auto frame = std::make_shared<TextureFrame>();
-    frame->SetName(texture ? texture->name() : std::string());
-    Vec2 size = texture ? Vec2{static_cast<float>(texture->width()), static_cast<float>(texture->height())} : Vec2{};
-    frame->atlasTextureSize = size;
-    frame->frameSize = {0, 0, size.x, size.y};
+    frame->SetName(texture.name());
+    frame->atlasTextureSize = WholeRect(texture).size();
+    frame->frameSize = WholeRect(texture);
     frame->rect = region;
     (forCanvas ? frame->uiMaterial : frame->material) = material;
     return frame;
 }
 
-void SetMainTexture(Renderer& renderer, const std::shared_ptr<Texture>& texture, const std::shared_ptr<Material>& material,
-                    bool useMaterialBlock, MaterialPropertyBlock& block) {
+void SetMainTexture(Renderer& renderer, const std::shared_ptr<Texture>& texture,
+                    const std::shared_ptr<Material>& material, bool useMaterialBlock, MaterialPropertyBlock& block) {
     if (useMaterialBlock) {
         renderer.GetPropertyBlock(block);
         block.SetTexture("_MainTex", texture);
@@ -549,60 +559,53 @@ void SetMainTexture(Renderer& renderer, const std::shared_ptr<Texture>& texture,
 
 void Armature::ChangeSpriteFrame(const std::string& name, std::shared_ptr<Texture> texture,
                                  std::shared_ptr<Material> material, bool useMaterialBlock) {
-    if (auto frame = FindDisplay<SpriteFrame>(name)) ChangeSpriteFrame(*frame, std::move(texture), std::move(material), useMaterialBlock);
+    if (auto frame = FindDisplay<SpriteFrame>(name))
+        ChangeSpriteFrame(*frame, std::move(texture), std::move(material), useMaterialBlock);
 }
 
-void Armature::ChangeSpriteFrame(SpriteFrame& frame, std::shared_ptr<Texture> texture, std::shared_ptr<Material> material,
-                                 bool useMaterialBlock) {
+void Armature::ChangeSpriteFrame(SpriteFrame& frame, std::shared_ptr<Texture> texture,
+                                 std::shared_ptr<Material> material, bool useMaterialBlock) {
     if (!texture) return;
     if (!material) material = frame.material();
-    Rect region = frame.frame() ? frame.frame()->frameSize : Rect{0, 0, static_cast<float>(texture->width()),
-                                                                  static_cast<float>(texture->height())};
-    auto whole = WholeTextureFrame(texture, region, material, false);
-    frame.SetFrame(whole);
+    Rect region = frame.frame() ? frame.frame()->frameSize : WholeRect(*texture);
+    frame.SetFrame(WholeTextureFrame(*texture, region, material, false));
     SetMainTexture(*frame.meshRenderer(), texture, material, useMaterialBlock, m_MatBlock);
 }
 
 void Armature::ChangeSpriteFrame(const std::string& name, const std::string& newFrameName) {
-    auto frame = FindDisplay<SpriteFrame>(name);
-    if (!frame || !textureFrames) return;
-    auto next = textureFrames->GetTextureFrame(newFrameName);
-    if (next && next != frame->frame()) frame->SetFrame(next);
+    SwapFrame<SpriteFrame>(name, newFrameName);
 }
 
-void Armature::ChangeSpriteMesh(const std::string& name, std::shared_ptr<Texture> texture, std::shared_ptr<Material> material,
-                                bool useMaterialBlock) {
-    if (auto mesh = FindDisplay<SpriteMesh>(name)) ChangeSpriteMesh(*mesh, std::move(texture), std::move(material), useMaterialBlock);
+void Armature::ChangeSpriteMesh(const std::string& name, std::shared_ptr<Texture> texture,
+                                std::shared_ptr<Material> material, bool useMaterialBlock) {
+    if (auto mesh = FindDisplay<SpriteMesh>(name))
+        ChangeSpriteMesh(*mesh, std::move(texture), std::move(material), useMaterialBlock);
 }
 
 void Armature::ChangeSpriteMesh(SpriteMesh& mesh, std::shared_ptr<Texture> texture, std::shared_ptr<Material> material,
                                 bool useMaterialBlock) {
     if (!texture) return;
     if (!material) material = mesh.material();
-    auto whole = WholeTextureFrame(texture, {0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())},
-                                   material, false);
+    auto whole = WholeTextureFrame(*texture, WholeRect(*texture), material, false);
     whole->texture = texture;
     mesh.SetFrame(whole);
     SetMainTexture(*mesh.render(), texture, material, useMaterialBlock, m_MatBlock);
 }
 
 void Armature::ChangeSpriteMesh(const std::string& name, const std::string& newTextureFrameName) {
-    auto mesh = FindDisplay<SpriteMesh>(name);
-    if (!mesh || !textureFrames) return;
-    auto next = textureFrames->GetTextureFrame(newTextureFrameName);
-    if (next && next != mesh->frame()) mesh->SetFrame(next);
+    SwapFrame<SpriteMesh>(name, newTextureFrameName);
 }
 
 void Armature::ChangeSpriteRenderer(const std::string& name, std::shared_ptr<Texture2D> texture,
                                     std::shared_ptr<Material> material) {
     if (!texture) return;
-    Rect whole{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
-    ChangeSpriteRenderer(name, Sprite::Create(texture, whole, {0.5f, 0.5f}), std::move(material));
+    ChangeSpriteRenderer(name, Sprite::Create(texture, WholeRect(*texture), {0.5f, 0.5f}), std::move(material));
 }
 
 void Armature::ChangeSpriteRenderer(const std::string& name, std::shared_ptr<Sprite> sprite,
                                     std::shared_ptr<Material> material) {
-    if (auto renderer = FindDisplay<SpriteRenderer>(name)) ChangeSpriteRenderer(*renderer, std::move(sprite), std::move(material));
+    if (auto renderer = FindDisplay<SpriteRenderer>(name))
+        ChangeSpriteRenderer(*renderer, std::move(sprite), std::move(material));
 }
 
 void Armature::ChangeSpriteRenderer(SpriteRenderer& renderer, std::shared_ptr<Sprite> sprite,
@@ -611,54 +614,49 @@ void Armature::ChangeSpriteRenderer(SpriteRenderer& renderer, std::shared_ptr<Sp
     renderer.SetSprite(std::move(sprite));
 }
 
-void Armature::ChangeUIFrame(const std::string& name, std::shared_ptr<Texture> texture, std::shared_ptr<Material> material) {
+void Armature::ChangeUIFrame(const std::string& name, std::shared_ptr<Texture> texture,
+                             std::shared_ptr<Material> material) {
     if (auto frame = FindDisplay<UIFrame>(name)) ChangeUIFrame(*frame, std::move(texture), std::move(material));
 }
 
 void Armature::ChangeUIFrame(UIFrame& frame, std::shared_ptr<Texture> texture, std::shared_ptr<Material> material) {
     if (!texture) return;
     if (!material) material = frame.material();
-    Rect region = frame.frame() ? frame.frame()->frameSize : Rect{0, 0, static_cast<float>(texture->width()),
-                                                                  static_cast<float>(texture->height())};
-    frame.SetFrame(WholeTextureFrame(texture, region, material, true));
+    Rect region = frame.frame() ? frame.frame()->frameSize : WholeRect(*texture);
+    frame.SetFrame(WholeTextureFrame(*texture, region, material, true));
     frame.SetTexture(texture);
 }
 
 void Armature::ChangeUIFrame(const std::string& name, const std::string& newFrameName) {
-    auto frame = FindDisplay<UIFrame>(name);
-    if (!frame || !textureFrames) return;
-    auto next = textureFrames->GetTextureFrame(newFrameName);
-    if (next && next != frame->frame()) frame->SetFrame(next);
+    SwapFrame<UIFrame>(name, newFrameName);
 }
 
-void Armature::ChangeUIMesh(const std::string& name, std::shared_ptr<Texture> texture, std::shared_ptr<Material> material) {
+void Armature::ChangeUIMesh(const std::string& name, std::shared_ptr<Texture> texture,
+                            std::shared_ptr<Material> material) {
     if (auto mesh = FindDisplay<UIMesh>(name)) ChangeUIMesh(*mesh, std::move(texture), std::move(material));
 }
 
 void Armature::ChangeUIMesh(UIMesh& mesh, std::shared_ptr<Texture> texture, std::shared_ptr<Material> material) {
     if (!texture) return;
     if (!material) material = mesh.material();
-    auto whole = WholeTextureFrame(texture, {0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())},
-                                   material, true);
+    auto whole = WholeTextureFrame(*texture, WholeRect(*texture), material, true);
     whole->texture = texture;
     mesh.SetFrame(whole);
     mesh.SetTexture(texture);
 }
 
 void Armature::ChangeUIMesh(const std::string& name, const std::string& newFrameName) {
-    auto mesh = FindDisplay<UIMesh>(name);
-    if (!mesh || !textureFrames) return;
-    auto next = textureFrames->GetTextureFrame(newFrameName);
-    if (next && next != mesh->frame()) mesh->SetFrame(next);
+    SwapFrame<UIMesh>(name, newFrameName);
 }
 
-void Armature::ChangeImage(const std::string& name, std::shared_ptr<Texture2D> texture, std::shared_ptr<Material> material) {
+void Armature::ChangeImage(const std::string& name, std::shared_ptr<Texture2D> texture,
+                           std::shared_ptr<Material> material) {
     if (!texture) return;
-    Rect whole{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
-    ChangeImage(name, Sprite::Create(texture, whole, {0.5f, 0.5f}), std::move(material));
+    ChangeImage(name, Sprite::Create(texture, WholeRect(*texture), {0.5f, 0.5f}), std::move(material));
 }
 
-void Armature::ChangeImage(const std::string& name, std::shared_ptr<Sprite> sprite, std::shared_ptr<Material> material) {
+void Armature::ChangeImage(const std::string& name, std::shared_ptr<Sprite> sprite,
+                           std::shared_ptr<Material> material) {
     if (auto image = FindDisplay<Image>(name)) ChangeImage(*image, std::move(sprite), std::move(material));
 }
 

@@ -182,6 +182,12 @@ private:
     void PoseDisplays();
     template <class T>
     engine::Ref<T> FindDisplay(const std::string& name) const;
+    // The display of that name takes the set's frame of that name, when it shows another.
+    template <class T>
+    void SwapFrame(const std::string& displayName, const std::string& frameName);
+    // Hands a sorting value to every display renderer, its quad or mesh, and the child armatures.
+    template <class Apply>
+    void ApplySorting(Apply apply);
 
     std::unordered_map<std::string, engine::Ref<Slot>> slotsDic;
     bool m_slotsDicBuilt = false;

@@ -98,7 +98,8 @@ float BoneIK::ClampBendArc(float x, float from, float to) {
     x = Repeat360(x);
     bool inside = from <= to ? (x >= from && x <= to) : (x >= from || x <= to);
     if (inside) return x;
-    float d1 = std::fabs(x - from), d2 = std::fabs(x - to), d3 = std::fabs(x + 360 - to), d4 = std::fabs(x - from - 360);
+    float d1 = std::fabs(x - from), d2 = std::fabs(x - to), d3 = std::fabs(x + 360 - to),
+          d4 = std::fabs(x - from - 360);
     if (d1 < d2 && d1 < d3) return from;
     if (d4 >= d2) return to;
     return d4 < d3 ? from : to;

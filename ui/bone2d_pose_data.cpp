@@ -16,7 +16,9 @@ void PoseData::TransformData::Bind(RecordBinder<TransformData>& b) {
 }
 
 void PoseData::SlotData::Bind(RecordBinder<SlotData>& b) {
-    b.field("color", &SlotData::color).field("displayIndex", &SlotData::displayIndex).field("zorder", &SlotData::zorder);
+    b.field("color", &SlotData::color)
+        .field("displayIndex", &SlotData::displayIndex)
+        .field("zorder", &SlotData::zorder);
 }
 
 void PoseData::DisplayData::Bind(RecordBinder<DisplayData>& b) {

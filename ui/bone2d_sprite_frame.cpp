@@ -16,9 +16,7 @@ namespace {
 constexpr float kUnitsPerPixel = 0.01f;
 const std::vector<int> kQuadTriangles{0, 1, 2, 2, 3, 0};
 
-bool HasUsableAtlas(const TextureFrame& frame) {
-    return frame.atlasTextureSize.x > 1 && frame.atlasTextureSize.y > 1;
-}
+bool HasUsableAtlas(const TextureFrame& frame) { return frame.atlasTextureSize.x > 1 && frame.atlasTextureSize.y > 1; }
 
 // A fresh quad mesh: four corners, texture coordinates and colours, all zero.
 std::shared_ptr<Mesh> NewQuadMesh() {
@@ -95,7 +93,9 @@ Ref<MeshRenderer> SpriteFrame::meshRenderer() {
 
 std::shared_ptr<Material> SpriteFrame::material() { return meshRenderer()->sharedMaterial(); }
 
-void SpriteFrame::SetMaterial(std::shared_ptr<Material> material) { meshRenderer()->SetSharedMaterial(std::move(material)); }
+void SpriteFrame::SetMaterial(std::shared_ptr<Material> material) {
+    meshRenderer()->SetSharedMaterial(std::move(material));
+}
 
 void SpriteFrame::SetFrame(TextureFramePtr frame) {
     if (frame == m_Frame) return;
@@ -204,7 +204,7 @@ void SpriteFrame::OnEnable() {
 // ---- UIFrame ----
 
 void UIFrame::Bind(ClassBinder<UIFrame>& c) {
-    c.field("m_Texture", &UIFrame::m_Texture)
+    c.field("m_Texture", &TexturedGraphic::m_Texture)
         .field("m_PreMultiplyAlpha", &UIFrame::m_PreMultiplyAlpha)
         .field("m_brightness", &UIFrame::m_brightness)
         .field("m_Frame", &UIFrame::m_Frame)
@@ -219,13 +219,13 @@ void UIFrame::SetFrame(TextureFramePtr frame) {
     SetMaterial(m_Frame->uiMaterial);
 }
 
-void UIFrame::SetTexture(std::shared_ptr<Texture> texture) {
+void TexturedGraphic::SetTexture(std::shared_ptr<Texture> texture) {
     if (texture == m_Texture) return;
     m_Texture = std::move(texture);
     SetMaterialDirty();
 }
 
-Texture* UIFrame::mainTexture() const {
+Texture* TexturedGraphic::mainTexture() const {
     if (Alive(m_Texture)) return m_Texture.get();
     auto mat = material();
     if (mat)

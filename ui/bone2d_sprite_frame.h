@@ -79,9 +79,18 @@ public:
     static void Bind(engine::ClassBinder<SpriteFrame>& c);
 };
 
-class UIFrame : public engine::Graphic {
+// A canvas display: it draws its own texture when it has one, else its material's "_MainTex".
+class TexturedGraphic : public engine::Graphic {
 public:
     std::shared_ptr<engine::Texture> m_Texture;
+
+    const std::shared_ptr<engine::Texture>& texture() const { return m_Texture; }
+    void SetTexture(std::shared_ptr<engine::Texture> texture);
+    engine::Texture* mainTexture() const override;
+};
+
+class UIFrame : public TexturedGraphic {
+public:
     bool m_ColorIsDirty = false;
     bool m_PreMultiplyAlpha = false;
     float m_brightness = 0;
@@ -92,10 +101,6 @@ public:
 
     const TextureFramePtr& frame() const { return m_Frame; }
     void SetFrame(TextureFramePtr frame);
-    const std::shared_ptr<engine::Texture>& texture() const { return m_Texture; }
-    void SetTexture(std::shared_ptr<engine::Texture> texture);
-    // Its own texture, else its material's "_MainTex".
-    engine::Texture* mainTexture() const override;
     float brightness() const { return m_brightness; }
     void SetBrightness(float brightness);
     bool isBuilt() const { return m_createdMesh && m_mesh; }

@@ -36,18 +36,6 @@ Vec3 AffinePoint(const Mat4& m, Vec3 p) {
             m.m[0][2] * p.x + m.m[1][2] * p.y + m.m[2][2] * p.z + m.m[3][2]};
 }
 
-bool CanBuild(const Component& c, const MeshGeometry& g, size_t colorCount) {
-    if (!g.vertices.empty() && !g.uvs.empty() && colorCount > 0 && !g.triangles.empty()) return true;
-    Log::Warning("Bone2D mesh '" + c.gameObject().name() + "' lacks vertices, texture coordinates, colours or "
-                 "triangles: it is not built");
-    return false;
-}
-
-Ref<PolygonCollider2D> FindOrAddCollider(GameObject& go) {
-    auto collider = go.GetComponent<PolygonCollider2D>();
-    return collider ? collider : go.AddComponent<PolygonCollider2D>();
-}
-
 template <class T>
 void BindGeometry(ClassBinder<T>& c) {
     c.field("vertices", &MeshGeometry::vertices)
@@ -57,7 +45,11 @@ void BindGeometry(ClassBinder<T>& c) {
         .field("weights", &MeshGeometry::weights)
         .field("bones", &MeshGeometry::bones)
         .field("bindposes", &MeshGeometry::bindposes)
-        .field("vertControlTrans", &MeshGeometry::vertControlTrans);
+        .field("vertControlTrans", &MeshGeometry::vertControlTrans)
+        .field("m_Frame", &MeshGeometry::m_Frame)
+        .field("m_brightness", &MeshGeometry::m_brightness)
+        .field("m_PreMultiplyAlpha", &MeshGeometry::m_PreMultiplyAlpha)
+        .field("m_createdMesh", &MeshGeometry::m_createdMesh);
 }
 
 }  // namespace
@@ -77,9 +69,56 @@ void BoneWeightClass::Bind(RecordBinder<BoneWeightClass>& b) {
 
 // ---- shared geometry ----
 
-void MeshGeometry::FrameUVs(const TextureFrame& frame, std::vector<Vec2>& out) const {
-    out.resize(uvs.size());
-    for (size_t i = 0; i < uvs.size(); ++i) out[i] = FrameUV(frame, uvs[i]);
+void MeshGeometry::UpdateUV() {
+    if (!m_mesh || !m_Frame || uvs.empty()) return;
+    m_mesh->uv.resize(uvs.size());
+    for (size_t i = 0; i < uvs.size(); ++i) m_mesh->uv[i] = FrameUV(*m_Frame, uvs[i]);
+}
+
+bool MeshGeometry::BuildGeometry(GameObject& go, size_t colorCount) {
+    if (vertices.empty() || uvs.empty() || colorCount == 0 || triangles.empty()) {
+        Log::Warning("Bone2D mesh '" + go.name() +
+                     "' lacks vertices, texture coordinates, colours or triangles: "
+                     "it is not built");
+        return false;
+    }
+    if (!m_mesh) {
+        m_mesh = std::make_shared<Mesh>();
+        m_mesh->MarkDynamic();
+    }
+    m_mesh->vertices = vertices;
+    UpdateUV();
+    m_mesh->SetTriangles(triangles);
+    if (!edges.empty()) {
+        m_collder = go.GetComponent<PolygonCollider2D>();
+        if (!m_collder) m_collder = go.AddComponent<PolygonCollider2D>();
+        OutlineCollider(go.transform());
+    }
+    return true;
+}
+
+void MeshGeometry::UpdateShape(const Transform& self, float controlScale) {
+    if (FollowControls(controlScale)) m_mesh->vertices = vertices;
+    SkinMesh(self);
+    OutlineCollider(self);
+    m_mesh->RecalculateBounds();
+}
+
+void MeshGeometry::SkinMesh(const Transform& self) {
+    if (Skin(self)) m_mesh->vertices = m_weightVertices;
+}
+
+void MeshGeometry::OutlineCollider(const Transform& self) {
+    if (!m_collder || edges.empty()) return;
+    if (!weights.empty() && m_weightVertices.size() != vertices.size()) Skin(self);
+    m_collder->SetPoints(OutlinePoints());
+}
+
+void MeshGeometry::ReplaceVertices(std::vector<Vec3> v) {
+    vertices = std::move(v);
+    if (!isBuilt()) return;
+    m_mesh->vertices = vertices;
+    m_mesh->RecalculateBounds();
 }
 
 bool MeshGeometry::FollowControls(float scale) {
@@ -94,7 +133,8 @@ bool MeshGeometry::Skin(const Transform& self) {
     m_weightVertices.resize(vertices.size());
     if (m_BoneMatrices.size() != bones.size()) m_BoneMatrices.assign(bones.size(), Mat4::Identity());
     for (size_t j = 0; j < bones.size(); ++j)
-        if (auto bone = bones[j]) m_BoneMatrices[j] = bone->localToWorldMatrix() * (j < bindposes.size() ? bindposes[j] : Mat4());
+        if (auto bone = bones[j])
+            m_BoneMatrices[j] = bone->localToWorldMatrix() * (j < bindposes.size() ? bindposes[j] : Mat4());
     const Mat4 worldToLocal = self.worldToLocalMatrix();
     const int boneCount = static_cast<int>(m_BoneMatrices.size());
     for (size_t i = 0; i < vertices.size(); ++i) {
@@ -104,11 +144,14 @@ bool MeshGeometry::Skin(const Transform& self) {
         }
         const BoneWeightClass& w = weights[i];
         Mat4 blend = Zero();
-        const std::pair<int, float> terms[] = {{w.boneIndex0, w.weight0}, {w.boneIndex1, w.weight1},
-                                               {w.boneIndex2, w.weight2}, {w.boneIndex3, w.weight3},
+        const std::pair<int, float> terms[] = {{w.boneIndex0, w.weight0},
+                                               {w.boneIndex1, w.weight1},
+                                               {w.boneIndex2, w.weight2},
+                                               {w.boneIndex3, w.weight3},
                                                {w.boneIndex4, w.weight4}};
         for (auto [bone, weight] : terms)
-            if (bone >= 0 && bone < boneCount && weight != 0) AddScaled(blend, m_BoneMatrices[static_cast<size_t>(bone)], weight);
+            if (bone >= 0 && bone < boneCount && weight != 0)
+                AddScaled(blend, m_BoneMatrices[static_cast<size_t>(bone)], weight);
         Vec3 p = AffinePoint(worldToLocal * blend, vertices[i]);
         m_weightVertices[i] = {p.x, p.y, 0};
     }
@@ -131,13 +174,9 @@ const std::vector<Vec2>& MeshGeometry::OutlinePoints() {
 void SpriteMesh::Bind(ClassBinder<SpriteMesh>& c) {
     BindGeometry(c);
     c.field("colors", &SpriteMesh::colors)
-        .field("m_Frame", &SpriteMesh::m_Frame)
-        .field("m_brightness", &SpriteMesh::m_brightness)
         .field("m_Color", &SpriteMesh::m_Color)
-        .field("m_PreMultiplyAlpha", &SpriteMesh::m_PreMultiplyAlpha)
         .field("m_sortingLayerName", &SpriteMesh::m_sortingLayerName)
-        .field("m_sortingOrder", &SpriteMesh::m_sortingOrder)
-        .field("m_createdMesh", &SpriteMesh::m_createdMesh);
+        .field("m_sortingOrder", &SpriteMesh::m_sortingOrder);
 }
 
 Ref<MeshRenderer> SpriteMesh::render() {
@@ -176,26 +215,10 @@ void SpriteMesh::SetSortingOrder(int order) {
     if (isBuilt()) UpdateSorting();
 }
 
-void SpriteMesh::SetVertices(std::vector<Vec3> v) {
-    vertices = std::move(v);
-    if (!isBuilt()) return;
-    m_mesh->vertices = vertices;
-    m_mesh->RecalculateBounds();
-}
+void SpriteMesh::SetVertices(std::vector<Vec3> v) { ReplaceVertices(std::move(v)); }
 
 void SpriteMesh::CreateMesh() {
-    if (!CanBuild(*this, *this, colors.size())) return;
-    if (!m_mesh) {
-        m_mesh = std::make_shared<Mesh>();
-        m_mesh->MarkDynamic();
-    }
-    m_mesh->vertices = vertices;
-    UpdateUV();
-    m_mesh->SetTriangles(triangles);
-    if (!edges.empty()) {
-        m_collder = FindOrAddCollider(gameObject());
-        UpdateEdges();
-    }
+    if (!BuildGeometry(gameObject(), colors.size())) return;
     UpdateVertexColor();
     m_mesh->RecalculateBounds();
     auto filter = GetComponent<MeshFilter>();
@@ -205,11 +228,6 @@ void SpriteMesh::CreateMesh() {
     if (m_Frame && !render()->sharedMaterial()) render()->SetSharedMaterial(m_Frame->material);
     UpdateSorting();
     m_createdMesh = true;
-}
-
-void SpriteMesh::UpdateUV() {
-    if (!m_mesh || !m_Frame || uvs.empty()) return;
-    FrameUVs(*m_Frame, m_mesh->uv);
 }
 
 void SpriteMesh::UpdateVertexColor() {
@@ -226,25 +244,18 @@ void SpriteMesh::UpdateSorting() {
 
 void SpriteMesh::UpdateMesh() {
     if (!isBuilt()) return;
-    if (FollowControls(1)) m_mesh->vertices = vertices;
     if (m_ColorIsDirty) {
         UpdateVertexColor();
         m_ColorIsDirty = false;
     }
-    UpdateSkinnedMesh();
-    UpdateEdges();
-    m_mesh->RecalculateBounds();
+    UpdateShape(transform(), 1);
 }
 
 void SpriteMesh::UpdateSkinnedMesh() {
-    if (Skin(transform())) m_mesh->vertices = m_weightVertices;
+    if (isBuilt()) SkinMesh(transform());
 }
 
-void SpriteMesh::UpdateEdges() {
-    if (!m_collder || edges.empty()) return;
-    if (!weights.empty() && m_weightVertices.size() != vertices.size()) Skin(transform());
-    m_collder->SetPoints(OutlinePoints());
-}
+void SpriteMesh::UpdateEdges() { OutlineCollider(transform()); }
 
 void SpriteMesh::OnEnable() {
     if (m_createdMesh && !m_mesh) CreateMesh();
@@ -257,32 +268,13 @@ void SpriteMesh::OnEnable() {
 
 void UIMesh::Bind(ClassBinder<UIMesh>& c) {
     BindGeometry(c);
-    c.field("colors", &UIMesh::colors)
-        .field("m_Frame", &UIMesh::m_Frame)
-        .field("m_brightness", &UIMesh::m_brightness)
-        .field("m_PreMultiplyAlpha", &UIMesh::m_PreMultiplyAlpha)
-        .field("m_Texture", &UIMesh::m_Texture)
-        .field("m_createdMesh", &UIMesh::m_createdMesh);
+    c.field("colors", &UIMesh::colors).field("m_Texture", &TexturedGraphic::m_Texture);
 }
 
 void UIMesh::SetFrame(TextureFramePtr frame) {
     if (frame == m_Frame || !frame) return;
     m_Frame = std::move(frame);
     UpdateUV();
-}
-
-void UIMesh::SetTexture(std::shared_ptr<Texture> texture) {
-    if (texture == m_Texture) return;
-    m_Texture = std::move(texture);
-    SetMaterialDirty();
-}
-
-Texture* UIMesh::mainTexture() const {
-    if (Alive(m_Texture)) return m_Texture.get();
-    auto mat = material();
-    if (mat)
-        if (auto t = mat->mainTexture()) return t.get();
-    return Graphic::mainTexture();
 }
 
 void UIMesh::SetBrightness(float brightness) {
@@ -293,11 +285,8 @@ void UIMesh::SetBrightness(float brightness) {
 }
 
 void UIMesh::SetVertices(std::vector<Vec3> v) {
-    vertices = std::move(v);
-    if (!isBuilt()) return;
-    m_mesh->vertices = vertices;
-    m_mesh->RecalculateBounds();
-    SetMesh(m_mesh.get());
+    ReplaceVertices(std::move(v));
+    if (isBuilt()) SetMesh(m_mesh.get());
 }
 
 void UIMesh::FitRect() {
@@ -305,29 +294,13 @@ void UIMesh::FitRect() {
 }
 
 void UIMesh::CreateMesh() {
-    if (!CanBuild(*this, *this, colors.size())) return;
-    if (!m_mesh) {
-        m_mesh = std::make_shared<Mesh>();
-        m_mesh->MarkDynamic();
-    }
-    m_mesh->vertices = vertices;
-    UpdateUV();
-    m_mesh->SetTriangles(triangles);
-    if (!edges.empty()) {
-        m_collder = FindOrAddCollider(gameObject());
-        UpdateEdges();
-    }
+    if (!BuildGeometry(gameObject(), colors.size())) return;
     UpdateVertexColor();
     m_mesh->RecalculateBounds();
     FitRect();
     if (m_Frame && !material()) SetMaterial(m_Frame->uiMaterial);
     SetMesh(m_mesh.get());
     m_createdMesh = true;
-}
-
-void UIMesh::UpdateUV() {
-    if (!m_mesh || !m_Frame || uvs.empty()) return;
-    FrameUVs(*m_Frame, m_mesh->uv);
 }
 
 void UIMesh::UpdateVertexColor() {
@@ -339,27 +312,20 @@ void UIMesh::UpdateVertexColor() {
 
 void UIMesh::UpdateMesh() {
     if (!isBuilt()) return;
-    // Control transforms live in the scene's units, unless the mesh is skinned.
-    if (FollowControls(weights.empty() ? kCanvasUnitsPerWorldUnit : 1)) m_mesh->vertices = vertices;
     if (m_ColorIsDirty) {
         UpdateVertexColor();
         m_ColorIsDirty = false;
     }
-    UpdateSkinnedMesh();
-    UpdateEdges();
-    m_mesh->RecalculateBounds();
+    // Control transforms live in the scene's units, unless the mesh is skinned.
+    UpdateShape(transform(), weights.empty() ? kCanvasUnitsPerWorldUnit : 1);
     SetMesh(m_mesh.get());
 }
 
 void UIMesh::UpdateSkinnedMesh() {
-    if (Skin(transform())) m_mesh->vertices = m_weightVertices;
+    if (isBuilt()) SkinMesh(transform());
 }
 
-void UIMesh::UpdateEdges() {
-    if (!m_collder || edges.empty()) return;
-    if (!weights.empty() && m_weightVertices.size() != vertices.size()) Skin(transform());
-    m_collder->SetPoints(OutlinePoints());
-}
+void UIMesh::UpdateEdges() { OutlineCollider(transform()); }
 
 void UIMesh::OnPopulateMesh(VertexHelper& vh) { vh.Clear(); }
 

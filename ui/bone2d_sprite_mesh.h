@@ -11,9 +11,11 @@
 #include "engine/core/component.h"
 #include "engine/math.h"
 #include "engine/ui/graphic.h"
+#include "ui/bone2d_sprite_frame.h"
 #include "ui/bone2d_texture_frames.h"
 
 namespace engine {
+class GameObject;
 class Material;
 class Mesh;
 class MeshRenderer;
@@ -31,7 +33,8 @@ struct BoneWeightClass {
     static void Bind(engine::RecordBinder<BoneWeightClass>& b);
 };
 
-// What the scene and the canvas mesh share: the authored geometry, its skinning and outline.
+// What the scene and the canvas mesh share: the authored geometry, the frame it shows, the built
+// mesh with its skinning and outline.
 struct MeshGeometry {
     std::vector<engine::Vec3> vertices;
     std::vector<engine::Vec2> uvs;
@@ -41,36 +44,48 @@ struct MeshGeometry {
     std::vector<engine::Ref<engine::Transform>> bones;
     std::vector<engine::Mat4> bindposes;
     std::vector<engine::Ref<engine::Transform>> vertControlTrans;
+    TextureFramePtr m_Frame;
+    float m_brightness = 0;
+    bool m_ColorIsDirty = false;
+    bool m_PreMultiplyAlpha = false;
+    bool m_createdMesh = false;
+    std::shared_ptr<engine::Mesh> m_mesh;  // not saved, often changing
+    engine::Ref<engine::PolygonCollider2D> m_collder;
     std::vector<engine::Vec2> m_collider_points;
     std::vector<engine::Vec3> m_weightVertices;
     std::vector<engine::Mat4> m_BoneMatrices;
 
-    // The frame's texture coordinates of every entry of `uvs`.
-    void FrameUVs(const TextureFrame& frame, std::vector<engine::Vec2>& out) const;
+    const TextureFramePtr& frame() const { return m_Frame; }
+    const std::shared_ptr<engine::Mesh>& mesh() const { return m_mesh; }
+    bool isBuilt() const { return m_createdMesh && m_mesh; }
+    void UpdateUV();
+
     // Vertex i takes the local position (x `scale`) of control transform i.
     bool FollowControls(float scale);
     // Skinned positions in the local space of `self`; false (nothing written) without weights.
     bool Skin(const engine::Transform& self);
     // The outline's points, skinned when there are weights.
     const std::vector<engine::Vec2>& OutlinePoints();
+
+protected:
+    // Makes the mesh from the authored geometry and its outline's collider; false (logged) when
+    // vertices, texture coordinates, colours or triangles are missing.
+    bool BuildGeometry(engine::GameObject& go, size_t colorCount);
+    // Control transforms (x `controlScale`), skinning, outline, bounds.
+    void UpdateShape(const engine::Transform& self, float controlScale);
+    void SkinMesh(const engine::Transform& self);
+    void OutlineCollider(const engine::Transform& self);
+    void ReplaceVertices(std::vector<engine::Vec3> v);
 };
 
 class SpriteMesh : public engine::Component, public MeshGeometry {
 public:
     std::vector<engine::Color> colors;
-    TextureFramePtr m_Frame;
-    float m_brightness = 0;
-    bool m_ColorIsDirty = false;
     engine::Color m_Color = engine::Color::White();
-    bool m_PreMultiplyAlpha = false;
     std::string m_sortingLayerName = "Default";
     int m_sortingOrder = 0;
-    bool m_createdMesh = false;
-    std::shared_ptr<engine::Mesh> m_mesh;
     engine::Ref<engine::MeshRenderer> m_render;
-    engine::Ref<engine::PolygonCollider2D> m_collder;
 
-    const TextureFramePtr& frame() const { return m_Frame; }
     void SetFrame(TextureFramePtr frame);
     engine::Color color() const { return m_Color; }
     void SetColor(engine::Color color);
@@ -81,14 +96,11 @@ public:
     int sortingOrder() const { return m_sortingOrder; }
     void SetSortingOrder(int order);
     std::shared_ptr<engine::Material> material() const;
-    const std::shared_ptr<engine::Mesh>& mesh() const { return m_mesh; }
     engine::Ref<engine::MeshRenderer> render();
-    bool isBuilt() const { return m_createdMesh && m_mesh; }
     // Replaces the authored vertices (a pose reset); the built mesh takes them.
     void SetVertices(std::vector<engine::Vec3> vertices);
 
     void CreateMesh();
-    void UpdateUV();
     void UpdateVertexColor();
     void UpdateSorting();
     void UpdateMesh();
@@ -99,33 +111,20 @@ public:
     static void Bind(engine::ClassBinder<SpriteMesh>& c);
 };
 
-class UIMesh : public engine::Graphic, public MeshGeometry {
+class UIMesh : public TexturedGraphic, public MeshGeometry {
 public:
     std::vector<engine::Color32> colors;
-    TextureFramePtr m_Frame;
-    float m_brightness = 0;
-    bool m_ColorIsDirty = false;
-    bool m_PreMultiplyAlpha = false;
-    std::shared_ptr<engine::Texture> m_Texture;
-    bool m_createdMesh = false;
-    std::shared_ptr<engine::Mesh> m_mesh;
-    engine::Ref<engine::PolygonCollider2D> m_collder;
+    using MeshGeometry::m_mesh;  // the built mesh, not the graphic's own
 
-    const TextureFramePtr& frame() const { return m_Frame; }
     void SetFrame(TextureFramePtr frame);
-    const std::shared_ptr<engine::Texture>& texture() const { return m_Texture; }
-    void SetTexture(std::shared_ptr<engine::Texture> texture);
-    engine::Texture* mainTexture() const override;
+    const std::shared_ptr<engine::Mesh>& mesh() const { return m_mesh; }
     float brightness() const { return m_brightness; }
     void SetBrightness(float brightness);
-    const std::shared_ptr<engine::Mesh>& mesh() const { return m_mesh; }
-    bool isBuilt() const { return m_createdMesh && m_mesh; }
     void SetVertices(std::vector<engine::Vec3> vertices);
     // The rectangle takes the mesh's bounds size.
     void FitRect();
 
     void CreateMesh();
-    void UpdateUV();
     void UpdateVertexColor();
     void UpdateMesh();
     void UpdateSkinnedMesh();

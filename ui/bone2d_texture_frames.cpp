@@ -49,8 +49,8 @@ void AddSheetFrames(TextureFrames& set, const std::string& setPath, const std::s
     for (const auto& sprite : sprites) {
         auto frame = NewFrame(setPath, sprite->name(), set.materials.empty() ? nullptr : set.materials[0], uiMaterial);
         Rect s = sprite->rect();
-        float atlasHeight = frame->atlasTextureSize.y > 0 ? frame->atlasTextureSize.y
-                                                          : static_cast<float>(sprite->texture()->height());
+        float atlasHeight =
+            frame->atlasTextureSize.y > 0 ? frame->atlasTextureSize.y : static_cast<float>(sprite->texture()->height());
         frame->rect = {s.x, atlasHeight - s.y - s.height, s.width, s.height};
         frame->frameSize = {0, 0, s.width, s.height};
         set.frames.push_back(std::move(frame));
@@ -110,7 +110,7 @@ TextureFramePtr TextureFrames::GetTextureFrame(std::string_view name) const {
 }
 
 std::shared_ptr<TextureFrames> TextureFrames::FromJson(const std::string& text, const std::string& file,
-                                                      const std::string& setPath) {
+                                                       const std::string& setPath) {
     auto json = ParseJson(text, file);
     if (!json) return nullptr;
     DataReader r(file);
@@ -122,7 +122,8 @@ std::shared_ptr<TextureFrames> TextureFrames::FromJson(const std::string& text, 
     std::vector<std::shared_ptr<Material>> uiMaterials;
     {
         DataReader::Place p(r, "materials");
-        for (const Json& path : json->value("materials", Json::array())) set->materials.push_back(LoadMaterial(path, r));
+        for (const Json& path : json->value("materials", Json::array()))
+            set->materials.push_back(LoadMaterial(path, r));
     }
     {
         DataReader::Place p(r, "uiMaterials");
@@ -155,9 +156,10 @@ AssetLoader TextFileLoader(std::string extension,
 }
 
 void RegisterTextureFramesLoader() {
-    AssetLoaders::Register<TextureFrames>(TextFileLoader(".frames.json", [](const std::string& text, const ResourceFile& rf) {
-        return TextureFrames::FromJson(text, rf.file.string(), rf.path);
-    }));
+    AssetLoaders::Register<TextureFrames>(
+        TextFileLoader(".frames.json", [](const std::string& text, const ResourceFile& rf) {
+            return TextureFrames::FromJson(text, rf.file.string(), rf.path);
+        }));
 }
 
 }  // namespace Bone2D

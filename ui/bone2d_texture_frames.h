@@ -39,8 +39,8 @@ namespace Bone2D {
 class TextureFrame : public engine::Asset {
 public:
     std::shared_ptr<engine::Texture> texture;  // the atlas; the displays take theirs from the material
-    engine::Rect rect;                          // y from the atlas's top edge
-    engine::Rect frameSize;                     // x, y: trimmed region's offsets, negated; w, h: full size
+    engine::Rect rect;                         // y from the atlas's top edge
+    engine::Rect frameSize;                    // x, y: trimmed region's offsets, negated; w, h: full size
     std::shared_ptr<engine::Material> material;
     std::shared_ptr<engine::Material> uiMaterial;
     engine::Vec2 atlasTextureSize;

@@ -15,7 +15,7 @@ class Armature;
 }
 class ImageLoadSetting : public engine::Component {
 public:
-    bool autoLoad = false;      // copied to the dynamic assets it adds
+    bool autoLoad = false;        // copied to the dynamic assets it adds
     bool searchArmature = false;  // designer toggles, cleared by what they trigger
     bool startSet = false;
     std::vector<engine::Ref<Bone2D::Armature>> armatures;  // found by the last search

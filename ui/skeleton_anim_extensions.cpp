@@ -17,7 +17,8 @@ void RequireSlotName(const std::string& slotName) {
 
 bool Ready(SkeletonAnimation& skeleton, const char* what) {
     if (skeleton.valid()) return true;
-    Log::Warning("SkeletonAnimExtensions: the skeleton on '" + skeleton.gameObject().name() + "' has no data to " + what);
+    Log::Warning("SkeletonAnimExtensions: the skeleton on '" + skeleton.gameObject().name() + "' has no data to " +
+                 what);
     return false;
 }
 
@@ -50,7 +51,8 @@ void SkeletonAnimExtensions::PlayAnimation(SkeletonAnimation& skeleton, const st
     // One handler per skeleton: a pending one goes first, so it cannot fire as well.
     Unregister(skeleton);
     std::erase_if(completeEntryDic, [](const auto& entry) {
-        return !ObjectTable::Resolve(ObjectId{static_cast<uint32_t>(entry.first >> 32), static_cast<uint32_t>(entry.first)});
+        return !ObjectTable::Resolve(
+            ObjectId{static_cast<uint32_t>(entry.first >> 32), static_cast<uint32_t>(entry.first)});
     });
     Ref<SkeletonAnimation> target(&skeleton);
     CallbackToken token = skeleton.state()->Complete.Add(&skeleton, [target, callBackOnce](TrackEntry& entry) {
@@ -62,7 +64,8 @@ void SkeletonAnimExtensions::PlayAnimation(SkeletonAnimation& skeleton, const st
     skeleton.state()->SetAnimation(kTrack, animationName, false);
 }
 
-const SkeletonAnimationData* SkeletonAnimExtensions::GetAnimation(SkeletonAnimation& skeleton, const std::string& animName) {
+const SkeletonAnimationData* SkeletonAnimExtensions::GetAnimation(SkeletonAnimation& skeleton,
+                                                                  const std::string& animName) {
     return skeleton.valid() ? skeleton.skeleton()->data().FindAnimation(animName) : nullptr;
 }
 

@@ -43,7 +43,8 @@ public:
     // Shows the default skin's attachment number attachmentIndex for the slot; negative: nothing.
     // Throws when the slot has no attachments or the index is too large, and an ArgumentException
     // when no slot name is given; a slot the skeleton lacks changes nothing.
-    static void ChangeSlotDisplay(engine::SkeletonAnimation& skeleton, const std::string& slotName, int attachmentIndex);
+    static void ChangeSlotDisplay(engine::SkeletonAnimation& skeleton, const std::string& slotName,
+                                  int attachmentIndex);
     // Shows the slot's attachment of that name (its skin first, then the default skin); an empty
     // name shows nothing. Throws when there is no such attachment.
     static void ChangeSlotDisplay(engine::SkeletonAnimation& skeleton, const std::string& slotName,

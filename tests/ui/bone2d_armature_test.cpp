@@ -58,7 +58,8 @@ TEST_F(ArmatureTest, OffsetsBeyondTheArrayOrOntoATakenPlaceStillPlaceEverySlotOn
         std::vector<float> depths;
         for (auto& s : b.slots) depths.push_back(Depth(s));
         std::sort(depths.begin(), depths.end());
-        EXPECT_EQ(std::adjacent_find(depths.begin(), depths.end()), depths.end()) << "every slot has a place of its own";
+        EXPECT_EQ(std::adjacent_find(depths.begin(), depths.end()), depths.end())
+            << "every slot has a place of its own";
     }
 }
 
@@ -380,14 +381,15 @@ TEST_F(ArmatureTest, BendArcClampTakesTheNearerEndAsMeasured) {
     struct Case {
         float x, from, to, want;
     } cases[] = {
-        {10, 180, 360, 360},  // d1 = 170 < d2 = 350 but not < d3 = 10; d4 = 530 >= d2
-        {90, 0, 180, 90},     // inside
-        {-90, 0, 180, 180},   // 270: d1 = 270, d2 = 90
-        {200, 300, 100, 100}, // the arc through 360 misses 200; 100 is nearer
-        {350, 300, 100, 350}, // inside the arc through 360
+        {10, 180, 360, 360},   // d1 = 170 < d2 = 350 but not < d3 = 10; d4 = 530 >= d2
+        {90, 0, 180, 90},      // inside
+        {-90, 0, 180, 180},    // 270: d1 = 270, d2 = 90
+        {200, 300, 100, 100},  // the arc through 360 misses 200; 100 is nearer
+        {350, 300, 100, 350},  // inside the arc through 360
     };
     for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(Bone2D::BoneIK::ClampBendArc(c.x, c.from, c.to), c.want) << c.x << " in [" << c.from << ", " << c.to << "]";
+        EXPECT_FLOAT_EQ(Bone2D::BoneIK::ClampBendArc(c.x, c.from, c.to), c.want)
+            << c.x << " in [" << c.from << ", " << c.to << "]";
 }
 
 TEST_F(ArmatureTest, TheChainSolverTurnsTheBonesTowardsTheTarget) {
@@ -458,7 +460,8 @@ TEST_F(ArmatureTest, AClipsEventKeyReachesTheCallbacks) {
     b.animator->controller()->states[1].clip->events.push_back({0.25f, "OnAnimEvent", "jump$hop", 0, 0});
     auto events = b.armature->gameObject().AddComponent<Bone2D::AnimEvent>();
     std::vector<std::string> names;
-    events->onDragonBoneEvent.Add([&](const Bone2D::EventData& e) { names.push_back(e.eventName + "/" + e.stringParam); });
+    events->onDragonBoneEvent.Add(
+        [&](const Bone2D::EventData& e) { names.push_back(e.eventName + "/" + e.stringParam); });
     b.armature->PlayAnimation("hop");
     E().StepSeconds(0.5);
     EXPECT_EQ(names, (std::vector<std::string>{"jump/hop"}));

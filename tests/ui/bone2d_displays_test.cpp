@@ -223,15 +223,18 @@ TEST_F(MeshTest, TheMergerDrawsRunsOfOneMaterialAsOneSubMesh) {
     };
     for (const Case& c : cases) {
         auto b = MakeArmature(3);
-        for (size_t i = 0; i < 3; ++i) b.displays[i][0]->GetComponent<MeshRenderer>()->SetSharedMaterial(c.materials[i]);
+        for (size_t i = 0; i < 3; ++i)
+            b.displays[i][0]->GetComponent<MeshRenderer>()->SetSharedMaterial(c.materials[i]);
         b.armature->gameObject().AddComponent<Bone2D::ArmatureMesh>();
         E().Step();
         auto& merged = *b.armature->GetComponent<MeshFilter>()->sharedMesh;
         ASSERT_EQ(merged.subMeshCount(), static_cast<int>(c.want.size()));
         EXPECT_EQ(b.armature->GetComponent<MeshRenderer>()->sharedMaterials(), c.want);
-        for (int s = 0; s < merged.subMeshCount(); ++s) EXPECT_EQ(merged.GetTriangles(s).size(), c.trianglesPerSubMesh[s]);
+        for (int s = 0; s < merged.subMeshCount(); ++s)
+            EXPECT_EQ(merged.GetTriangles(s).size(), c.trianglesPerSubMesh[s]);
         EXPECT_EQ(merged.vertices.size(), 12u);
-        EXPECT_FALSE(b.displays[0][0]->GetComponent<MeshRenderer>()->enabled()) << "the displays draw through the merger";
+        EXPECT_FALSE(b.displays[0][0]->GetComponent<MeshRenderer>()->enabled())
+            << "the displays draw through the merger";
     }
     auto canvas = MakeArmature(1, 1, {}, true);
     auto merger = canvas.armature->gameObject().AddComponent<Bone2D::ArmatureMesh>();
@@ -247,10 +250,12 @@ TEST_F(DisplaysTest, AFrameSetReadsASpriteSheetAndListedFramesAndDataNamesFrames
     WriteFile("Resources/Owl/atlas.png", atlas->EncodeToPNG());
     WriteFile("Resources/Owl/atlas.sprites.json",
               R"({"sprites": [{"name": "eye", "rect": [0, 0, 16, 8]}, {"name": "beak", "rect": [16, 24, 8, 8]}]})");
-    WriteFile("Resources/Owl/material.mat.json", R"({"shader": "Sprites/Default", "textures": {"_MainTex": "Owl/atlas"}})");
+    WriteFile("Resources/Owl/material.mat.json",
+              R"({"shader": "Sprites/Default", "textures": {"_MainTex": "Owl/atlas"}})");
     WriteFile("Resources/Owl/frames.frames.json", R"({"materials": ["Owl/material"], "sheet": "Owl/atlas",
         "frames": [{"name": "wing", "rect": [32, 0, 20, 30], "frameSize": [-2, -1, 24, 32], "rotated": true}]})");
-    WriteFile("Resources/Owl/broken.frames.json", R"({"materials": ["Owl/material"], "frames": [{"name": "x", "rect": [0, 0, 1, 1], "material": 3}]})");
+    WriteFile("Resources/Owl/broken.frames.json",
+              R"({"materials": ["Owl/material"], "frames": [{"name": "x", "rect": [0, 0, 1, 1], "material": 3}]})");
     E();
     auto set = Resources::Load<Bone2D::TextureFrames>("Owl/frames");
     ASSERT_TRUE(set) << log.Dump();

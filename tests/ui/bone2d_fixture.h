@@ -51,7 +51,8 @@ inline Bone2D::TextureFramePtr Frame(const std::string& name, engine::Rect rect,
 }
 
 // States by name, each playing a clip of that many seconds (0: a state without a clip), looping.
-inline std::shared_ptr<engine::AnimatorController> Controller(const std::vector<std::pair<std::string, float>>& states) {
+inline std::shared_ptr<engine::AnimatorController> Controller(
+    const std::vector<std::pair<std::string, float>>& states) {
     auto c = std::make_shared<engine::AnimatorController>();
     for (const auto& [name, length] : states) {
         engine::AnimatorState s;

@@ -1,3 +1,5 @@
+#include "ui/image_load_setting.h"
+
 #include "core/native2d_screen_util.h"
 #include "core/res_manager.h"
 #include "engine/data/scene_manager.h"
@@ -5,7 +7,6 @@
 #include "tests/core/picture_fixture.h"
 #include "ui/bone2d_armature.h"
 #include "ui/bone2d_texture_frames.h"
-#include "ui/image_load_setting.h"
 #include "ui/types.h"
 
 namespace {

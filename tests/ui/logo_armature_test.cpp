@@ -45,10 +45,11 @@ TEST_F(LogoCharacterTest, PlaysIdleThenActionAsTheHomePageAsks) {
     EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).name, "None");
 
     bool idleDone = false;
-    logo->PlayAnimationByIndex(0, [&] {
+    auto thenAction = [&] {
         idleDone = true;
         logo->PlayAnimationByIndex(1);
-    }, 0);
+    };
+    logo->PlayAnimationByIndex(0, thenAction, 0);
     E().StepSeconds(1.75);
     EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).name, "idle");
     EXPECT_EQ(eyes->displayIndex(), 1) << "a blink";

@@ -1,8 +1,9 @@
+#include "ui/skeleton_anim_extensions.h"
+
 #include "engine/anim/skeleton_animation.h"
 #include "engine/core/game_object.h"
 #include "engine/data/resources.h"
 #include "tests/engine/test_fixture.h"
-#include "ui/skeleton_anim_extensions.h"
 
 namespace {
 using namespace engine;
