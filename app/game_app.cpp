@@ -51,6 +51,8 @@ engine::EngineOptions MakeEngineOptions(const AppOptions& options) {
     e.dataDir = options.dataDir.empty() ? DefaultDataDir() : fs::path(options.dataDir);
     e.headless = options.headless;
     e.graphics = options.headless ? engine::GraphicsMode::Offscreen : engine::GraphicsMode::Window;
+    e.screenWidth = options.width;
+    e.screenHeight = options.height;
     return e;
 }
 
