@@ -375,6 +375,8 @@ void MakeupTool::PrepareCanvas(RenderTexturePainter& canvas, const std::shared_p
         else if (canvas.paintType == RenderTexturePainter::PaintType::Scribble) picture = BlankLike(*picture);
         canvas.SetSourceTexture(picture);
         canvas.Init();
+        if (canvas.paintType == RenderTexturePainter::PaintType::Scribble && canvas.canvasMat())
+            canvas.canvasMat()->SetFloat("_ShowPainted", 1);
     }
     canvas.SetPenColor(Color::White());
     canvas.SetCanvasColor(Color::White());
