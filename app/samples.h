@@ -1,10 +1,19 @@
-// Components used only by the engine's sample scenes (RenderSample, MotionSample), so a developer
-// can look at drawing, motion and sound together.
+// Components used only by the sample scenes (RenderSample, MotionSample, ToolTest), so a developer
+// can look at drawing, motion, sound and the tool kit together.
 #pragma once
+
+#include <string>
 
 #include "engine/core/component.h"
 #include "engine/math.h"
 #include "engine/tween/ease.h"
+
+class PaintCompleteChecker;
+
+namespace engine {
+class Image;
+class Text;
+}  // namespace engine
 
 namespace engine {
 template <class T>
@@ -21,6 +30,18 @@ public:
     engine::Ease ease = engine::Ease::InOutSine;
     void Start() override;
     static void Bind(engine::ClassBinder<SampleTween>& c);
+};
+
+// Shows a coverage meter on a filled image and its label each frame: what a level's view
+// controller does for a finger pen, which reports no progress of its own.
+class SampleMeterBar : public engine::Component {
+public:
+    engine::Ref<PaintCompleteChecker> meter;
+    engine::Ref<engine::Image> fill;
+    engine::Ref<engine::Text> label;
+    float completeRate = 1;  // the coverage that fills the bar
+    void Update() override;
+    static void Bind(engine::ClassBinder<SampleMeterBar>& c);
 };
 
 void RegisterSampleTypes();

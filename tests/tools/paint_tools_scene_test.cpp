@@ -127,16 +127,17 @@ TEST_F(PaintToolSceneTest, TheMakeupBrushTakesOverFromTheFingerPenAndLeavesNoTem
     auto finger = GameObject::Find("FingerPen")->GetComponent<ScribbleTool>();
     auto makeup = GameObject::Find("MakeupTool")->GetComponent<MakeupTool>();
     auto target = GameObject::Find("MakeupCanvas")->GetComponent<RenderTexturePainter>();
-    auto meter = GameObject::Find("PaintCanvas")->GetComponent<PaintCompleteChecker>();
+    auto meter = GameObject::Find("FingerCanvas")->GetComponent<PaintCompleteChecker>();
     auto hand = GameObject::FindIncludingInactive("Hand");
-    in().Tap(ToolOnPage("FingerPen"));
+    const Vec2 fingerButton = tooltest::ToolScene<enginetest::EngineTest>::ScreenOf("Canvas/FingerArea/FingerPen");
+    in().Tap(fingerButton);
     Play();
     ASSERT_EQ(BaseTool::currentTool, finger.get());
     EXPECT_TRUE(hand->activeSelf());
 
-    // Pulled up from the bar and across the paint canvas to the makeup canvas.
+    // Pulled up from the bar and across the finger's picture to the makeup canvas.
     Vec2 p = PullOut("MakeupTool");
-    p = Walk(p, ScreenAt(*meter->painter(), 0, 192).xy(), 20);
+    p = Walk(p, ScreenAt(*meter->painter(), 0, 60).xy(), 20);
     Play();
     EXPECT_EQ(BaseTool::currentTool, makeup.get());
     EXPECT_TRUE(GameObject::Find("temp paint canvas"));
@@ -152,7 +153,7 @@ TEST_F(PaintToolSceneTest, TheMakeupBrushTakesOverFromTheFingerPenAndLeavesNoTem
     EXPECT_TRUE(hand->activeSelf());  // until the pen is tapped again
 
     E().StepFrames(40);
-    in().Tap(ToolOnPage("FingerPen"));
+    in().Tap(fingerButton);
     Play();
     EXPECT_EQ(BaseTool::currentTool, finger.get());
     EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Dump();
