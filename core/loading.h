@@ -45,7 +45,6 @@ public:
     // that is being removed no longer counts: the change then gets a new overlay.
     static engine::Ref<Loading> Create(const std::string& nextScene, float delay);
     void Remove();
-    bool isRemoving() const { return m_removing; }
 
     void Awake() override;
     void Start() override;
