@@ -1,6 +1,8 @@
 #include "app/samples.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
 
 #include "core/messenger.h"
 #include "engine/core/bind.h"
@@ -8,9 +10,12 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "tools/dy_icons.h"
+#include "tools/paint_complete_checker.h"
 #include "ui/base_popup.h"
 #include "ui/confirm_pop_up_controller.h"
-#include "tools/dy_icons.h"
 
 template <>
 struct engine::EnumNames<app::SampleEventCue::Arguments> {
@@ -92,11 +97,27 @@ void SampleEventCue::Bind(engine::ClassBinder<SampleEventCue>& c) {
         .operation("Send", &SampleEventCue::Send);
 }
 
+void SampleMeterBar::Update() {
+    if (!meter || !fill) return;
+    const float shown = std::clamp(meter->Progress() / (completeRate > 0 ? completeRate : 1), 0.0f, 1.0f);
+    if (shown == fill->fillAmount()) return;
+    fill->SetFillAmount(shown);
+    if (label) label->SetText(std::to_string(static_cast<int>(shown * 100)) + "%");
+}
+
+void SampleMeterBar::Bind(engine::ClassBinder<SampleMeterBar>& c) {
+    c.field("meter", &SampleMeterBar::meter)
+        .field("fill", &SampleMeterBar::fill)
+        .field("label", &SampleMeterBar::label)
+        .field("completeRate", &SampleMeterBar::completeRate);
+}
+
 void RegisterSampleTypes() {
     engine::Registry::Get().Register<SampleTween, engine::Component>();
     engine::Registry::Get().Register<SamplePopUpGallery, engine::Component>();
     engine::Registry::Get().Register<SampleIconBarPage, GamePageManager>();
     engine::Registry::Get().Register<SampleEventCue, engine::Component>();
+    engine::Registry::Get().Register<SampleMeterBar, engine::Component>();
 }
 
 }  // namespace app

@@ -1,5 +1,6 @@
-// Components used only by the sample scenes (RenderSample, MotionSample, PopUpSample,
-// WidgetSample), so a developer can look at drawing, motion, sound, the game's popups and widgets.
+// Components used only by the sample scenes (RenderSample, MotionSample, ToolTest,
+// PopUpSample, WidgetSample), so a developer can look at drawing, motion, sound, the tool kit, the
+// game's popups and widgets.
 #pragma once
 
 #include <string>
@@ -10,6 +11,13 @@
 #include "engine/core/transform.h"
 #include "engine/math.h"
 #include "engine/tween/ease.h"
+
+class PaintCompleteChecker;
+
+namespace engine {
+class Image;
+class Text;
+}  // namespace engine
 
 namespace engine {
 template <class T>
@@ -68,6 +76,18 @@ public:
     void Send();
     void Start() override;
     static void Bind(engine::ClassBinder<SampleEventCue>& c);
+};
+
+// Shows a coverage meter on a filled image and its label each frame: what a level's view
+// controller does for a finger pen, which reports no progress of its own.
+class SampleMeterBar : public engine::Component {
+public:
+    engine::Ref<PaintCompleteChecker> meter;
+    engine::Ref<engine::Image> fill;
+    engine::Ref<engine::Text> label;
+    float completeRate = 1;  // the coverage that fills the bar
+    void Update() override;
+    static void Bind(engine::ClassBinder<SampleMeterBar>& c);
 };
 
 void RegisterSampleTypes();
