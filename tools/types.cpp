@@ -19,7 +19,9 @@
 #include "tools/scroll_enhance.h"
 #include "tools/second_scroll_view.h"
 #include "tools/tool_icon_button.h"
+#include "tools/sprite_layer_input_manager.h"
 #include "tools/sprite_mask.h"
+#include "tools/sprite_touch.h"
 #include "tools/ui_drag.h"
 #include "tools/ui_tool_complete_check.h"
 
@@ -58,5 +60,9 @@ void RegisterToolsGameTypes() {
     r.Register<RootScale, engine::Component>();
     r.Register<ScrollEnhance, engine::Component>();
     r.Register<csAnimationPlay, engine::Component>();
+    // world-sprite touches
+    r.Register<SpriteLayerInputManager, engine::Component>();
+    r.Register<SpriteTouch, engine::Component>();
+    r.Register<SpriteTouchScale, engine::Component>();
     engine::AssetLoaders::Register<ScribbleCheckData>(engine::AssetLoader{{".checkdata.json"}, ScribbleCheckData::Load, {}});
 }

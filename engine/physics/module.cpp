@@ -7,6 +7,7 @@
 #include "engine/physics/collider2d.h"
 #include "engine/physics/layer_settings.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/pointer_collider_events.h"
 
 namespace engine {
 
@@ -20,6 +21,7 @@ void RegisterPhysicsTypes() {
 
 void InstallPhysicsSystems(Engine& engine) {
     engine.AddSystem(std::make_unique<PhysicsWorld2D>());
+    engine.AddSystem(std::make_unique<PointerColliderEvents>());
     // A game's data folder has its layer settings beside its scenes; an engine without a scenes
     // folder (a bare test engine) has only the engine's layers.
     ForgetDesignerLayers();
