@@ -1,0 +1,11 @@
+#include "core/pages/types.h"
+
+#include "core/pages/map_page_manager.h"
+#include "engine/core/bind.h"
+
+void RegisterPagesGameTypes() {
+    engine::Registry& r = engine::Registry::Get();
+    r.Register<MapPageManager, GamePageManager>();
+    r.Register<MapPageViewController, engine::Component>();
+    r.Register<MapUIController, engine::Component>();
+}

@@ -1,0 +1,4 @@
+// Registers the component classes of the page managers above the UI and the tool kit.
+#pragma once
+
+void RegisterPagesGameTypes();
