@@ -63,6 +63,12 @@ Transform& MapPageViewController::SignOf(int level) const { return *roadLvs->Get
 
 Transform& MapPageViewController::StopOf(int level) const { return *SignOf(level).GetChild(1); }
 
+Vec3 MapPageViewController::RestPoint(const Transform& stop) {
+    // Badges grow in and squash when tapped: the marker goes where the stop is when its badge rests.
+    const Transform& badge = *stop.parent();
+    return badge.parent()->TransformPoint(badge.localPosition() + stop.localPosition());
+}
+
 void MapPageViewController::SetLook(int level, const std::shared_ptr<Sprite>& look) {
     if (Ref<SpriteRenderer> renderer = SignOf(level).GetComponent<SpriteRenderer>()) renderer->SetSprite(look);
 }
@@ -83,7 +89,7 @@ void MapPageViewController::Awake() {
         return;
     }
     m_CurrentLv = ClampLevel(UnlockManager::currentLv);
-    sign->SetPosition(StopOf(m_CurrentLv).position());
+    sign->SetPosition(RestPoint(StopOf(m_CurrentLv)));
     sign->SetLocalScale({0, 0, 0});
     for (int level = 1; level <= SignCount(); ++level) SignOf(level).SetLocalScale({0, 0, 0});
     const int open = std::min(UnlockManager::instance().GetUnlockMapLevel(), SignCount());
@@ -166,7 +172,8 @@ Routine MapPageViewController::Move() {
     m_PathNodes.erase(m_PathNodes.begin());
     // Only the walk stops: the marker may still be growing in.
     m_walk.Kill();
-    const Vec3 to = stop->position();
+    if (!stop) co_return;
+    const Vec3 to = RestPoint(*stop);
     const float distance = Vec2::Distance(sign->position().xy(), to.xy());
     m_walk = tween::Move(*sign, to, 0.5f * distance).SetEase(Ease::Linear);
     co_await m_walk.WaitForCompletion();

@@ -53,6 +53,7 @@ public:
 private:
     engine::Transform& SignOf(int level) const;
     engine::Transform& StopOf(int level) const;
+    static engine::Vec3 RestPoint(const engine::Transform& stop);
     void SetLook(int level, const std::shared_ptr<engine::Sprite>& look);
     void SetTouchable(int level, bool touchable);
     void PlayBurst(size_t index, int level);
