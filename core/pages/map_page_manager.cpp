@@ -83,9 +83,18 @@ void MapPageViewController::PlayBurst(size_t index, int level) {
     par[index]->Play();
 }
 
+bool MapPageViewController::RoadIsComplete() const {
+    if (!container || !sign || SignCount() == 0) return false;
+    for (int level = 1; level <= SignCount(); ++level)
+        if (SignOf(level).childCount() < 2) return false;
+    return true;
+}
+
 void MapPageViewController::Awake() {
-    if (SignCount() == 0) {
-        Log::Error("MapPageViewController: the road has no level badges (roadLvs)");
+    m_ready = RoadIsComplete();
+    if (!m_ready) {
+        Log::Error("MapPageViewController: the map needs its container, its marker and level badges on the road, "
+                   "each with a burst point and a stop");
         return;
     }
     m_CurrentLv = ClampLevel(UnlockManager::currentLv);
@@ -102,7 +111,7 @@ void MapPageViewController::Awake() {
 }
 
 void MapPageViewController::Init() {
-    if (SignCount() == 0) return;
+    if (!m_ready) return;
     SetLook(m_CurrentLv, mapStatusCurrent);
     auto handed = BasePageManager::sharedData.find("UnlockedMap");
     if (handed == BasePageManager::sharedData.end()) return;
@@ -119,6 +128,7 @@ void MapPageViewController::Init() {
 }
 
 Routine MapPageViewController::ShowAnim() {
+    if (!m_ready) co_return;
     co_await Wait(0.7f);
     for (int level = 1; level <= SignCount(); ++level) {
         tween::Scale(SignOf(level), 1, 0.5f).SetEase(Ease::OutBack);
@@ -132,13 +142,13 @@ Routine MapPageViewController::ShowAnim() {
         PlaySound("UI/shiny");
     }
     PlaySound("UI/show");
-    if (sign) tween::Scale(*sign, 1, 0.4f).SetEase(Ease::OutBack);
+    tween::Scale(*sign, 1, 0.4f).SetEase(Ease::OutBack);
 }
 
 void MapPageViewController::OnClick(SpriteLayerInputManager::TouchEventPtr evt) {
     // Only the badges count; the router may report other colliders of the scene.
     GameObject* tapped = evt ? evt->pointerOnObject.get() : nullptr;
-    if (!tapped || !roadLvs || tapped->transform().parent() != roadLvs.get()) return;
+    if (!m_ready || !tapped || tapped->transform().parent() != roadLvs.get()) return;
     BlockLayer::Show("BlockLayer2");
     PlaySound("UI/level_choose");
     m_NextLv = LevelOfName(tapped->name());
@@ -172,11 +182,12 @@ Routine MapPageViewController::Move() {
     m_PathNodes.erase(m_PathNodes.begin());
     // Only the walk stops: the marker may still be growing in.
     m_walk.Kill();
-    if (!stop) co_return;
-    const Vec3 to = RestPoint(*stop);
-    const float distance = Vec2::Distance(sign->position().xy(), to.xy());
-    m_walk = tween::Move(*sign, to, 0.5f * distance).SetEase(Ease::Linear);
-    co_await m_walk.WaitForCompletion();
+    if (stop) {
+        const Vec3 to = RestPoint(*stop);
+        const float distance = Vec2::Distance(sign->position().xy(), to.xy());
+        m_walk = tween::Move(*sign, to, 0.5f * distance).SetEase(Ease::Linear);
+        co_await m_walk.WaitForCompletion();
+    }
     StartRoutine(Move());
 }
 

@@ -51,6 +51,7 @@ public:
     static void Bind(engine::ClassBinder<MapPageViewController>& c);
 
 private:
+    bool RoadIsComplete() const;
     engine::Transform& SignOf(int level) const;
     engine::Transform& StopOf(int level) const;
     static engine::Vec3 RestPoint(const engine::Transform& stop);
@@ -58,6 +59,7 @@ private:
     void SetTouchable(int level, bool touchable);
     void PlayBurst(size_t index, int level);
     engine::Tween m_walk;
+    bool m_ready = false;  // the designer's road is complete
 };
 
 class MapUIController : public engine::Component {
