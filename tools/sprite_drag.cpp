@@ -389,10 +389,12 @@ void SpriteDrag::BackPosition(DragBackEffect effect, float during) {
         }
         drag->TweenBackDone();
     };
-    // Destruction is deferred to the end of the frame, so the back callbacks still find the drag.
+    // Destruction is deferred to the end of the frame: the drag is still there for the back
+    // callbacks after its object was destroyed.
     auto gone = [self, targetObject] {
+        SpriteDrag* drag = self.get();
         Destroy(targetObject);
-        if (SpriteDrag* drag = self.get()) drag->TweenBackDone();
+        if (drag) drag->TweenBackDone();
     };
     const auto tweenStarted = [this] {
         SetEnabled(false);
