@@ -65,16 +65,9 @@ void SpriteFoamTool::PutDefaultBack() {
     if (m_render && m_default) m_render->SetSprite(m_default);
 }
 
-void SpriteFoamTool::StopLoop() {
-    if (!m_loopPlaying) return;
-    m_loopPlaying = false;
-    StopMusic(dragingToolSoundPath);
-}
-
 void SpriteFoamTool::OnBeginDragAction(SpriteDrag&) {
     PlayEffect(startDragSoundPath);
-    PlayMusic(dragingToolSoundPath, true, true);
-    m_loopPlaying = !dragingToolSoundPath.empty();
+    m_loop.Start(dragingToolSoundPath, true);
     PlayMusic(startDragSoundTipPath, false);
     if (m_render && used) m_render->SetSprite(used);
     SetShown(tip, false);
@@ -86,7 +79,7 @@ void SpriteFoamTool::OnDragAction(SpriteDrag& drag) {
 }
 
 void SpriteFoamTool::OnEndDragAction(SpriteDrag&) {
-    StopLoop();
+    m_loop.Stop();
     PutDefaultBack();
     SetShown(draggingTip, false);
 }
@@ -96,7 +89,7 @@ void SpriteFoamTool::OnTweenBackAction(SpriteDrag&) {
     PutDefaultBack();
 }
 
-void SpriteFoamTool::OnDisable() { StopLoop(); }
+void SpriteFoamTool::OnDisable() { m_loop.Stop(); }
 
 // ---- laying and wiping ----
 
@@ -135,7 +128,7 @@ bool SpriteFoamTool::MakePuff(Transform& container, Vec2 point, const std::strin
 }
 
 void SpriteFoamTool::Finish() {
-    StopLoop();
+    m_loop.Stop();
     if (SpriteDrag* drag = m_Drager.get()) drag->transform().SetLocalScale({1, 1, 1});
     m_isOver = true;
     PutDefaultBack();
@@ -193,20 +186,13 @@ void SpriteFoamCleanTool::Start() {
     if (m_render) m_default = m_render->sprite();
 }
 
-void SpriteFoamCleanTool::StopLoop() {
-    if (!m_loopPlaying) return;
-    m_loopPlaying = false;
-    StopMusic(dragingToolSoundPath);
-}
-
 void SpriteFoamCleanTool::OnBeginDragAction(SpriteDrag&) {
     if (m_render && used) m_render->SetSprite(used);
     SetShown(tip, false);
     SetShown(draggingTip, true);
     if (ParticleSystem* particle = dragParticle.get()) particle->Play();
     PlayEffect(startDragSoundPath);
-    PlayMusic(dragingToolSoundPath, true);
-    m_loopPlaying = !dragingToolSoundPath.empty();
+    m_loop.Start(dragingToolSoundPath, false);
     PlayMusic(startDragSoundTipPath, false);
 }
 
@@ -225,7 +211,7 @@ void SpriteFoamCleanTool::OnDragAction(SpriteDrag& drag) {
 }
 
 void SpriteFoamCleanTool::Over() {
-    StopLoop();
+    m_loop.Stop();
     m_isOver = true;
     EndDrag(m_drag.get());
     if (Ref<Collider2D> collider = GetComponent<Collider2D>()) Destroy(collider);
@@ -235,7 +221,7 @@ void SpriteFoamCleanTool::Over() {
 }
 
 void SpriteFoamCleanTool::OnEndDragAction(SpriteDrag&) {
-    StopLoop();
+    m_loop.Stop();
     SetShown(draggingTip, false);
     if (ParticleSystem* particle = dragParticle.get()) particle->Stop();
 }
@@ -245,4 +231,4 @@ void SpriteFoamCleanTool::OnTweenBackAction(SpriteDrag&) {
     if (m_render && m_default) m_render->SetSprite(m_default);
 }
 
-void SpriteFoamCleanTool::OnDisable() { StopLoop(); }
+void SpriteFoamCleanTool::OnDisable() { m_loop.Stop(); }

@@ -17,6 +17,7 @@
 #include "tools/foam_tool.h"
 #include "tools/scribble_check_data.h"
 #include "tools/sprite_drag.h"
+#include "tools/sprite_tool_support.h"
 
 class SpriteFoamTool : public engine::Component {
 public:
@@ -74,13 +75,12 @@ private:
     void RemoveFoarmAnim(engine::Transform& foam);
     void Finish();
     void PutDefaultBack();
-    void StopLoop();
 
     std::shared_ptr<ScribbleCheckData> m_checkData;
     engine::Ref<SpriteDrag> m_Drager;
     std::shared_ptr<engine::Sprite> m_default;
     engine::Ref<engine::SpriteRenderer> m_render;
-    bool m_loopPlaying = false;
+    spritetools::DragLoop m_loop;
     FoamRandom m_random;
 };
 
@@ -120,10 +120,8 @@ protected:
     void Over();
 
 private:
-    void StopLoop();
-
     engine::Ref<SpriteDrag> m_drag;
     std::shared_ptr<engine::Sprite> m_default;
     engine::Ref<engine::SpriteRenderer> m_render;
-    bool m_loopPlaying = false;
+    spritetools::DragLoop m_loop;
 };

@@ -41,12 +41,6 @@ void SpriteScribbleTool::PutDefaultBack() {
     if (m_render && m_default) m_render->SetSprite(m_default);
 }
 
-void SpriteScribbleTool::StopLoop() {
-    if (!m_loopPlaying) return;
-    m_loopPlaying = false;
-    StopMusic(dragingToolSoundPath);
-}
-
 void SpriteScribbleTool::EndStrokes() {
     for (size_t i = 0; i < painters.size(); ++i) {
         if (RenderTexturePainter* painter = painters[i].get()) painter->EndDraw();
@@ -59,8 +53,7 @@ void SpriteScribbleTool::OnBeginDragAction(SpriteDrag&) {
     SetShown(draggingTip, true);
     if (m_render && usedSprite) m_render->SetSprite(usedSprite);
     PlayEffect(startDragSoundPath);
-    PlayMusic(dragingToolSoundPath, true, true);
-    m_loopPlaying = !dragingToolSoundPath.empty();
+    m_loop.Start(dragingToolSoundPath, true);
 }
 
 void SpriteScribbleTool::OnDragAction(SpriteDrag& drag) {
@@ -90,7 +83,7 @@ void SpriteScribbleTool::OnDragAction(SpriteDrag& drag) {
 
 void SpriteScribbleTool::OnOver() {
     EndStrokes();
-    StopLoop();
+    m_loop.Stop();
     EndDrag(m_drag.get());
     if (SpriteDrag* drag = m_drag.get()) drag->transform().SetLocalScale({1, 1, 1});
     PutDefaultBack();
@@ -101,10 +94,10 @@ void SpriteScribbleTool::OnOver() {
 void SpriteScribbleTool::OnEndDragAction(SpriteDrag&) {
     PutDefaultBack();
     EndStrokes();
-    StopLoop();
+    m_loop.Stop();
 }
 
 void SpriteScribbleTool::OnDisable() {
     EndStrokes();
-    StopLoop();
+    m_loop.Stop();
 }

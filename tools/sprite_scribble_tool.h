@@ -13,6 +13,7 @@
 #include "tools/paint_complete_checker.h"
 #include "tools/render_texture_painter.h"
 #include "tools/sprite_drag.h"
+#include "tools/sprite_tool_support.h"
 
 class SpriteScribbleTool : public engine::Component {
 public:
@@ -46,11 +47,10 @@ private:
     void OnOver();
     void EndStrokes();
     void PutDefaultBack();
-    void StopLoop();
 
     std::vector<engine::Ref<PaintCompleteChecker>> m_checkers;
     engine::Ref<SpriteDrag> m_drag;
     std::shared_ptr<engine::Sprite> m_default;
     engine::Ref<engine::SpriteRenderer> m_render;
-    bool m_loopPlaying = false;
+    spritetools::DragLoop m_loop;
 };

@@ -18,6 +18,18 @@ void StopMusic(const std::string& path) {
     if (!path.empty() && AudioManager::Exists()) AudioManager::Instance().StopMusicByPath(path);
 }
 
+void DragLoop::Start(const std::string& path, bool keepAcrossScenes) {
+    Stop();
+    PlayMusic(path, true, keepAcrossScenes);
+    m_path = path;
+}
+
+void DragLoop::Stop() {
+    if (m_path.empty()) return;
+    StopMusic(m_path);
+    m_path.clear();
+}
+
 void SetShown(const Ref<GameObject>& object, bool shown) {
     if (object) object->SetActive(shown);
 }

@@ -16,6 +16,17 @@ void PlayEffect(const std::string& path);
 void PlayMusic(const std::string& path, bool loop, bool keepAcrossScenes = false);
 void StopMusic(const std::string& path);
 
+// The looping sound of a carried tool: started at pick-up, stopped at most once, by whatever ends
+// the drag first (the release, the tool's finish, or the tool being disabled or destroyed).
+class DragLoop {
+public:
+    void Start(const std::string& path, bool keepAcrossScenes);
+    void Stop();
+
+private:
+    std::string m_path;  // of the running loop; empty when none runs
+};
+
 void SetShown(const engine::Ref<engine::GameObject>& object, bool shown);
 void SetShown(const engine::Ref<engine::Transform>& object, bool shown);
 

@@ -95,6 +95,12 @@ protected:
         tooltest::Walk(in(), Screen(from), Screen(to), frames);
         Play();
     }
+    // Keeps the pointer about `at` (small moves, so that every frame is a drag frame) for
+    // `frames` frames: a dragged sprite comes to sit on it.
+    void Settle(Vec3 at, int frames = 80) {
+        tooltest::Hold(in(), Screen(at), frames);
+        Play();
+    }
     // Holds still for `frames` frames, then lets go.
     void LetGo(Vec3 at, int holdFrames = 0) {
         in().Wait(holdFrames);

@@ -131,8 +131,7 @@ TEST_F(SpriteDragTest, TheSpriteFollowsWithADampedMotionAndKeepsItsGrabOffset) {
         const Vec3 second = Vec3::Lerp(first, goal, 0.32f);
         EXPECT_NEAR(drag->transform().position().x, second.x, 1e-3f);
         EXPECT_NEAR(drag->transform().position().y, second.y, 1e-3f);
-        tooltest::Hold(in(), Screen({1.3f, 0, 0}), 80);
-        Play();
+        Settle({1.3f, 0, 0});
         EXPECT_NEAR(drag->transform().position().x, c.settled.x, 0.015f);
         EXPECT_NEAR(drag->transform().position().y, c.settled.y, 0.015f);
         LetGo({1.3f, 0, 0});
@@ -242,8 +241,7 @@ TEST_F(SpriteDragTest, HoverAndDropMessagesGoToTheFirstColliderFoundAndTheWholeL
         Play();
         EXPECT_EQ(Take(), (Messages{"self:OnHoverOut()", "self:OnHover(self)"})) << "only its own collider";
         tooltest::Walk(in(), Screen({0.1f, 0, 0}), Screen({3, 0, 0}), 10);
-        tooltest::Hold(in(), Screen({3, 0, 0}), 80);
-        Play();
+        Settle({3, 0, 0});
         Take();
         E().Step();
         EXPECT_EQ(Take(), c.hover) << "every held frame, moved or not";
@@ -297,8 +295,7 @@ TEST_F(SpriteDragTest, TheWayHomeDecidesWhereTheDropIsTested) {
         record.Hook(*drag);
         E().Step();
         Grab({0, 0, 0}, {3, 0, 0}, 10);
-        tooltest::Hold(in(), Screen({3, 0, 0}), 80);
-        Play();
+        Settle({3, 0, 0});
         Take();
         LetGo({3, 0, 0});
         Messages drops;
@@ -414,8 +411,7 @@ TEST_F(SpriteDragTest, LosingFocusWhileDraggingEndsTheDragAsARelease) {
     record.Hook(*drag);
     E().Step();
     Grab({0, 0, 0}, {2, 0, 0}, 10);
-    tooltest::Hold(in(), Screen({2, 0, 0}), 80);
-    Play();
+    Settle({2, 0, 0});
     Take();
     in().Focus(false);
     Play(1);
@@ -443,8 +439,7 @@ TEST_F(SpriteDragTest, APausedDragHoldsStillAndTheNextPressGoesOnWithIt) {
 
     drag->ResumeDragState();
     EXPECT_TRUE(drag->enabled());
-    tooltest::Hold(in(), Screen({2, 0, 0}), 5);
-    Play();
+    Settle({2, 0, 0}, 5);
     EXPECT_EQ(drag->transform().position(), held) << "it follows again only after a new press on it";
     Grab(held, held + Vec3{1, 0, 0}, 60);
     LetGo(held + Vec3{1, 0, 0});

@@ -24,8 +24,7 @@ protected:
     // Picks the tool up at the origin, takes it to `to` and holds it there for `frames` frames.
     void CarryTo(Vec3 to, int frames) {
         Grab({0, 0, 0}, to, 10);
-        tooltest::Hold(in(), Screen(to), frames);
-        Play();
+        Settle(to, frames);
     }
 };
 
@@ -49,8 +48,7 @@ TEST_F(SpriteToolTest, ACollisionTriggerToolReportsItsTargetEveryFrameWithALoopi
     EXPECT_EQ(drag->spriteRender()->sprite(), tool->usedSprite);
     EXPECT_TRUE(Playing("Sounds/carry"));
     tooltest::Walk(in(), Screen({1, 0, 0}), Screen({3.2f, 0, 0}), 10);
-    tooltest::Hold(in(), Screen({3.2f, 0, 0}), 80);
-    Play();
+    Settle({3.2f, 0, 0});
     hovers = 0;
     E().StepFrames(5);
     EXPECT_EQ(hovers, 5) << "in every frame over the target";
@@ -206,8 +204,7 @@ TEST_F(HoverListenerTest, EnterInExitAndOutFollowTheTrigger) {
     tooltest::Walk(in(), Screen({2.2f, 0, 0}), Screen({3.2f, 0, 0}), 20);
     tooltest::Hold(in(), Screen({3.2f, 0, 0}), 60);
     tooltest::Walk(in(), Screen({3.2f, 0, 0}), Screen({3.2f, 2.5f, 0}), 20);
-    tooltest::Hold(in(), Screen({3.2f, 2.5f, 0}), 60);
-    Play();
+    Settle({3.2f, 2.5f, 0}, 60);
     EXPECT_EQ(Runs(), (Events{"pick:self", "out:self", "enter:A", "in:A", "enter:B", "in:B", "exit:B", "out:self"}));
     int outs = 0;
     for (const std::string& e : events) outs += e == "out:self";
@@ -231,8 +228,7 @@ TEST_F(HoverListenerTest, ADropTellsWhetherItLandedOnATargetOnNothingOrOnSomethi
         Ref<SpriteDrag> drag = listener->dragger;
         const Vec3 from = drag->transform().position();
         Grab(from, c.at, 20);
-        tooltest::Hold(in(), Screen(c.at), 80);
-        Play();
+        Settle(c.at);
         EXPECT_FALSE(arrowA->activeSelf() || arrowB->activeSelf()) << "lists of different lengths: no indicators";
         events.clear();
         LetGo(c.at);
@@ -283,8 +279,7 @@ TEST_F(SpriteToolTest, ADragToolStaysInItsZoneAndTellsOnlyOfRealMoves) {
     E().Step();
 
     Grab({0, 0, 0}, {5, 3, 0}, 20);
-    tooltest::Hold(in(), Screen({5, 3, 0}), 60);
-    Play();
+    Settle({5, 3, 0}, 60);
     const Vec3 p = drag->transform().position();
     EXPECT_NEAR(p.x, 1, 1e-4f);
     EXPECT_NEAR(p.y, 1, 1e-4f);

@@ -73,8 +73,7 @@ protected:
         in().Move(Screen(from));
         in().NextFrame();
         Walk(from, to, 10);
-        tooltest::Hold(in(), Screen(to), holdFrames);
-        Play();
+        Settle(to, holdFrames);
     }
     void Walk(Vec3 from, Vec3 to, int frames) { tooltest::Walk(in(), Screen(from), Screen(to), frames); }
 };
@@ -146,8 +145,7 @@ TEST_F(SpriteFoamTest, TheShowerWipesTheFoamCountingUpToOneThenGoesHomeForGood) 
     Walk({-2.5f, 1, 0}, {2.5f, 1, 0}, 60);
     Walk({2.5f, 1, 0}, {2.5f, -1, 0}, 20);
     Walk({2.5f, -1, 0}, {-2.5f, -1, 0}, 60);
-    tooltest::Hold(in(), Screen({-2.5f, -1, 0}), 30);
-    Play();
+    Settle({-2.5f, -1, 0}, 30);
     ASSERT_FALSE(wiped.empty());
     for (auto [told, left] : wiped) EXPECT_NEAR(told, 1 - left / 10.0f, 1e-5f);
     EXPECT_NEAR(wiped.back().first, 1, 1e-5f);
