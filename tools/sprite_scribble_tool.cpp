@@ -32,7 +32,7 @@ void SpriteScribbleTool::Start() {
     for (size_t i = 0; i < painters.size(); ++i) {
         Ref<PaintCompleteChecker> checker;
         if (const RenderTexturePainter* painter = painters[i].get()) checker = painter->GetComponent<PaintCompleteChecker>();
-        if (!checker) Log::Error(name() + ": painter " + std::to_string(i) + " has no coverage meter; it is left out");
+        if (!checker) Log::Error(name() + ": painter " + std::to_string(i) + " has no coverage meter; it is not measured");
         m_checkers.push_back(checker);
     }
 }
@@ -64,10 +64,9 @@ void SpriteScribbleTool::OnDragAction(SpriteDrag& drag) {
     float sum = 0;
     int measured = 0;
     for (size_t i = 0; i < painters.size(); ++i) {
-        RenderTexturePainter* painter = painters[i].get();
+        if (RenderTexturePainter* painter = painters[i].get()) painter->Drawing(screen);
         PaintCompleteChecker* checker = i < m_checkers.size() ? m_checkers[i].get() : nullptr;
-        if (!painter || !checker) continue;
-        painter->Drawing(screen);
+        if (!checker) continue;
         checker->Drawing(screen);
         const float progress = checker->Progress();
         allDone = allDone && progress >= checkOverRate;

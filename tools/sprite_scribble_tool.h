@@ -31,7 +31,8 @@ public:
     // (1 - checkOverRate) + the mean coverage, after every drag frame that does not finish.
     std::function<void(float)> onProgress;
 
-    // The coverage meter of each painter, in the order of `painters` (none where one is missing).
+    // The coverage meter of each painter, in the order of `painters` (none where one is missing:
+    // that canvas is painted but not measured).
     const std::vector<engine::Ref<PaintCompleteChecker>>& checkers() const { return m_checkers; }
 
     void Start() override;
