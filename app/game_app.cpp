@@ -13,6 +13,7 @@
 #include "ui/types.h"
 #include "engine/app/application.h"
 #include "engine/core/log.h"
+#include "engine/data/resources.h"
 #include "engine/data/scene_manager.h"
 #include "engine/data/serialize.h"
 #include "engine/engine_types.h"
@@ -60,15 +61,15 @@ int RunEngine(const AppOptions& options) {
     engine::Engine engine(MakeEngineOptions(options));
     engine::InstallEngineSystems(engine);
     engine::SetWindowTitle(engine, "Brindlemoor");
-    engine.resources().AddReadableRoot(engine.options().dataDir);
+    engine::Resources::Of(engine).AddReadableRoot(engine.options().dataDir);
 
     bool started;
     if (!options.templatePath.empty()) {
         started = static_cast<bool>(engine::InstantiateTemplate(options.templatePath));
     } else if (!options.scene.empty()) {
-        started = engine.scenes().LoadNow(options.scene);
-    } else if (!engine.scenes().buildList().empty()) {
-        started = engine.scenes().LoadNow(engine.scenes().buildList().front());
+        started = engine::SceneManager::Of(engine).LoadNow(options.scene);
+    } else if (!engine::SceneManager::Of(engine).buildList().empty()) {
+        started = engine::SceneManager::Of(engine).LoadNow(engine::SceneManager::Of(engine).buildList().front());
     } else {
         engine::Log::Error("The build list (Scenes/build.json) names no scene");
         started = false;
@@ -78,7 +79,7 @@ int RunEngine(const AppOptions& options) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     int frame = 0;
-    while (!engine.application().quitRequested()) {
+    while (!engine::Application::Of(engine).quitRequested()) {
         if (options.frames >= 0 && frame >= options.frames) break;
         if (options.seconds >= 0 && engine.time().unscaledTime >= options.seconds - 1e-9) break;
         if (options.headless) {

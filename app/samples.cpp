@@ -1,7 +1,7 @@
 #include "app/samples.h"
 
-#include "engine/core/bind.h"
 #include "engine/core/transform.h"
+#include "engine/data/bind.h"
 #include "engine/tween/tween.h"
 
 namespace app {

@@ -1,8 +1,8 @@
 #include "core/base_page_manager.h"
 
 #include "core/audio_manager.h"
-#include "engine/core/bind.h"
 #include "engine/core/log.h"
+#include "engine/data/bind.h"
 #include "engine/data/resources.h"
 
 using namespace engine;

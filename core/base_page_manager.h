@@ -14,6 +14,7 @@
 #include "core/res_manager.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
+#include "engine/core/enum_names.h"
 #include "engine/core/routine.h"
 #include "engine/math.h"
 #include "engine/render/sprite.h"

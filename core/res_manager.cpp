@@ -9,10 +9,10 @@
 #include <set>
 
 #include "engine/app/application.h"
-#include "engine/core/bind.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/data/bind.h"
 #include "engine/data/resources.h"
 #include "engine/data/scene_manager.h"
 #include "engine/render/sprite_renderer.h"

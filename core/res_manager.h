@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/enum_names.h"
 #include "engine/core/events.h"
 #include "engine/core/routine.h"
 #include "engine/data/resources.h"

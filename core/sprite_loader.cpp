@@ -1,8 +1,8 @@
 #include "core/sprite_loader.h"
 
 #include "core/res_manager.h"
-#include "engine/core/bind.h"
 #include "engine/core/log.h"
+#include "engine/data/bind.h"
 #include "engine/data/resources.h"
 #include "engine/data/scene_manager.h"
 #include "engine/render/sprite_renderer.h"

@@ -12,7 +12,7 @@
 #include "core/native2d_screen_util.h"
 #include "core/res_manager.h"
 #include "core/sprite_loader.h"
-#include "engine/core/bind.h"
+#include "engine/data/bind.h"
 
 void RegisterCoreGameTypes() {
     engine::Registry& r = engine::Registry::Get();

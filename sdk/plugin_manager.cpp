@@ -1,8 +1,8 @@
 #include "sdk/plugin_manager.h"
 
 #include "engine/app/application.h"
-#include "engine/core/bind.h"
 #include "engine/core/game_object.h"
+#include "engine/data/bind.h"
 
 using namespace engine;
 

@@ -2,9 +2,9 @@
 
 #include "core/base_page_manager.h"
 #include "core/messenger.h"
-#include "engine/core/bind.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/data/bind.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/enum_names.h"
 #include "engine/core/events.h"
 #include "engine/core/routine.h"
 #include "engine/particles/particle_system.h"

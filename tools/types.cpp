@@ -1,6 +1,6 @@
 #include "tools/types.h"
 
-#include "engine/core/bind.h"
+#include "engine/data/bind.h"
 #include "engine/data/resources.h"
 #include "tools/base_tool.h"
 #include "tools/collision_trigger_tool.h"

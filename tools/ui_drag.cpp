@@ -1,7 +1,7 @@
 #include "tools/ui_drag.h"
 
-#include "engine/core/bind.h"
 #include "engine/core/game_object.h"
+#include "engine/data/bind.h"
 #include "engine/physics/physics2d.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"

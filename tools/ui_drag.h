@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/enum_names.h"
 #include "engine/core/events.h"
 #include "engine/core/transform.h"
-#include "engine/data/codec.h"
 #include "engine/physics/collider2d.h"
 #include "engine/render/camera.h"
 #include "engine/tween/ease.h"

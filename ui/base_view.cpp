@@ -2,8 +2,8 @@
 
 #include "core/res_manager.h"
 #include "core/sprite_loader.h"
-#include "engine/core/bind.h"
 #include "engine/core/log.h"
+#include "engine/data/bind.h"
 #include "engine/data/resources.h"
 
 using namespace engine;

@@ -1,6 +1,6 @@
 #include "ui/types.h"
 
-#include "engine/core/bind.h"
+#include "engine/data/bind.h"
 #include "engine/ui/scroll_rect.h"
 #include "ui/base_popup.h"
 #include "ui/base_view.h"

@@ -5,8 +5,8 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_system.h"
-#include "engine/core/bind.h"
 #include "engine/core/game_object.h"
+#include "engine/data/bind.h"
 
 namespace engine {
 

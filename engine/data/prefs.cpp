@@ -37,7 +37,9 @@ bool WriteDurably(const fs::path& file, const std::string& data) {
 
 Prefs::Prefs(fs::path dataDir) : m_file(dataDir.empty() ? fs::path() : dataDir / kFileName) { Reload(); }
 
-Prefs& Prefs::Current() { return Engine::Current().prefs(); }
+Prefs& Prefs::Current() { return Of(Engine::Current()); }
+
+Prefs& Prefs::Of(Engine& engine) { return engine.RequireService<Prefs>(); }
 
 void Prefs::Reload() {
     m_values.clear();

@@ -44,7 +44,7 @@ protected:
     // Sets the url as the designer's data does, without loading.
     static void DesignerUrl(DynamicAsset& d, const std::string& url) {
         engine::DataReader reader("test");
-        engine::ClassOf<DynamicAsset>().FindField("url")->read(d, engine::Json(url), reader);
+        engine::CodecsOf(*engine::ClassOf<DynamicAsset>().FindField("url")).read(d, engine::Json(url), reader);
     }
     // Steps until no load runs any more.
     void Settle(int frames = 10) { E().StepFrames(frames); }

@@ -109,7 +109,7 @@ TEST_F(SpriteLoaderTest, AStreamingPictureFreesWhatTheImageShowedBefore) {
 
 TEST_F(SpriteLoaderTest, StartSetEquipsCharactersWithOneMaterialAndSkipsTheOthers) {
     WriteFile("Scenes/Level3.scene.json", R"({"objects": []})");
-    ASSERT_TRUE(E().scenes().LoadNow("Level3"));
+    ASSERT_TRUE(engine::SceneManager::Of(E()).LoadNow("Level3"));
     auto Mat = [](const std::string& textureName) {
         auto m = std::make_shared<Material>(Shader::Find("Sprites/Default"));
         auto t = std::make_shared<Texture2D>(2, 2);
