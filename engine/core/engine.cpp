@@ -342,7 +342,7 @@ void Engine::DestroyNow(GameObject& go) {
 void Engine::FinalizeObject(GameObject& go) {
     // Hooks first, while the whole subtree still exists.
     if (go.m_activeInHierarchy) go.PropagateActive(false);
-    VisitSubtree(go, [this](GameObject& g) {
+    VisitSubtree(go, [](GameObject& g) {
         for (auto& c : g.m_components)
             if (c->m_awoken && !c->m_destroyCalled) {
                 c->m_destroyCalled = true;

@@ -74,7 +74,10 @@ void Prefs::Reload() {
 bool Prefs::SaveNow() {
     if (m_file.empty()) return true;
     nlohmann::json j = nlohmann::json::object();
-    for (auto& [key, v] : m_values) std::visit([&](auto& x) { j[key] = x; }, v);
+    for (auto& [key, v] : m_values) {
+        nlohmann::json& slot = j[key];  // clang before 16 lets no lambda capture a structured binding
+        std::visit([&slot](auto& x) { slot = x; }, v);
+    }
     std::error_code ec;
     fs::create_directories(m_file.parent_path(), ec);
     fs::path tmp = m_file;
