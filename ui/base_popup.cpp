@@ -60,23 +60,12 @@ Routine BasePopUp::Open() {
 }
 
 void BasePopUp::StartPreLoad() {
-    if (preLoadTextures.empty()) {
-        StartRoutine(Completion());
-        return;
-    }
-    m_loadTotal = static_cast<int>(preLoadTextures.size());
-    for (const auto& record : std::vector<BasePageManager::Asset>(preLoadTextures)) StartRoutine(LoadOne(record));
-}
-
-Routine BasePopUp::LoadOne(BasePageManager::Asset record) {
     // The popup's own tables; the record's caching flag does not apply here.
-    co_await BasePageManager::LoadRecord(record, loadedSprite, loadedTexture2D);
-    if (++m_loadIndex == m_loadTotal) {
-        co_await Wait(0.1);
-        StartRoutine(Completion());
-    } else {
-        co_await EndOfFrame();
-    }
+    auto ownTables = [this](const BasePageManager::Asset&) {
+        return BasePageManager::Tables{loadedSprite, loadedTexture2D};
+    };
+    BasePageManager::PreloadRecords(*this, preLoadTextures, m_loadIndex, m_loadTotal, ownTables,
+                                    [this] { StartRoutine(Completion()); });
 }
 
 Routine BasePopUp::Completion() {

@@ -79,7 +79,6 @@ protected:
 
 private:
     static engine::Ref<engine::GameObject> Build(const std::string& name, engine::Transform* scaleCenter);
-    engine::Routine LoadOne(BasePageManager::Asset record);
     engine::Routine Completion();
     engine::Routine AnimateIn();
     engine::Routine AnimateOut();
