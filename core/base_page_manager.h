@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/dynamic_asset.h"
 #include "core/res_manager.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"

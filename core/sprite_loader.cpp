@@ -1,5 +1,6 @@
 #include "core/sprite_loader.h"
 
+#include "core/dynamic_asset.h"
 #include "core/res_manager.h"
 #include "engine/core/log.h"
 #include "engine/data/bind.h"

@@ -2,6 +2,7 @@
 
 #include "core/audio_manager.h"
 #include "core/block_layer.h"
+#include "core/dynamic_asset.h"
 #include "core/game_page_manager.h"
 #include "core/launch_page_manager.h"
 #include "core/loading.h"

@@ -170,35 +170,3 @@ void CollisionTriggerTool::ClearAllTargets() {
     m_colliders.clear();
     m_draggingTips.clear();
 }
-
-// ---- UGUIDragRestrict ----
-
-void UGUIDragRestrict::Bind(ClassBinder<UGUIDragRestrict>& c) {
-    c.field("isLimit", &UGUIDragRestrict::isLimit)
-        .field("autoBack", &UGUIDragRestrict::autoBack)
-        .field("minPosY", &UGUIDragRestrict::minPosY);
-}
-
-void UGUIDragRestrict::Awake() {
-    drager = GetComponent<UGUIDrag>();
-    if (UGUIDrag* drag = drager.get()) drag->MoveValidCheckEvent.Add(this, &UGUIDragRestrict::MoveCheck);
-}
-
-void UGUIDragRestrict::OnDestroy() {
-    if (UGUIDrag* drag = drager.get()) drag->MoveValidCheckEvent.Remove(this, &UGUIDragRestrict::MoveCheck);
-}
-
-bool UGUIDragRestrict::MoveCheck(PointerEventData*) {
-    if (!isLimit || transform().position().y > minPosY) return true;
-    UGUIDrag* drag = drager.get();
-    if (!drag) return false;
-    Ref<CollisionTriggerTool> tool = drag->GetComponent<CollisionTriggerTool>();
-    if (tool) tool->SetDragEnable(false);
-    if (!autoBack) return false;
-    if (RectTransform* element = drag->dragTarget.get()) tween::Kill(*element);
-    drag->OnTweenOverActionOnce.Add(this, [tool](UGUIDrag&) {
-        if (tool) tool->SetDragEnable(true);
-    });
-    drag->BackPosition(drag->backEffect, drag->backDuring);
-    return false;
-}

@@ -4,12 +4,16 @@
 #include "engine/data/resources.h"
 #include "tools/base_tool.h"
 #include "tools/collision_trigger_tool.h"
+#include "tools/earser_tool.h"
 #include "tools/foam_tool.h"
+#include "tools/makeup_tool.h"
 #include "tools/paint_complete_checker.h"
 #include "tools/render_texture_painter.h"
 #include "tools/scribble_check_data.h"
+#include "tools/scribble_clean_tool.h"
 #include "tools/scribble_tool.h"
 #include "tools/ui_drag.h"
+#include "tools/ui_drag_restrict.h"
 
 void RegisterToolsGameTypes() {
     engine::Registry& r = engine::Registry::Get();

@@ -8,6 +8,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
+#include "ui/event_trigger_listener.h"
 
 using namespace engine;
 
@@ -236,7 +237,3 @@ void PageIndicator::OnItemClick(GameObject& item) {
             return;
         }
 }
-
-// ---- EventTriggerListener ----
-
-void EventTriggerListener::OnPointerClick(PointerEventData&) { onClick(gameObject()); }

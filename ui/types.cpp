@@ -4,6 +4,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "ui/base_popup.h"
 #include "ui/base_view.h"
+#include "ui/event_trigger_listener.h"
 #include "ui/page_view.h"
 #include "ui/progress_indicator.h"
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "core/dynamic_asset.h"
 #include "core/res_manager.h"
 #include "core/types.h"
 #include "engine/core/game_object.h"

@@ -3,6 +3,7 @@
 #include "tests/tools/drag_fixture.h"
 
 #include "tools/collision_trigger_tool.h"
+#include "tools/ui_drag_restrict.h"
 
 namespace dragtest {
 namespace {

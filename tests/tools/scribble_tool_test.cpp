@@ -12,6 +12,9 @@
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
 #include "tests/engine/audio_test_sounds.h"
+#include "tools/earser_tool.h"
+#include "tools/makeup_tool.h"
+#include "tools/scribble_clean_tool.h"
 #include "tools/scribble_tool.h"
 #include "ui/progress_indicator.h"
 
