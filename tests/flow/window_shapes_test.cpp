@@ -196,7 +196,7 @@ TEST_F(WindowShapesTest, EveryScenesTouchTargetsAndTextsLieInsideTheScreenAtEver
             SCOPED_TRACE(scene + " at " + shape.name);
             ShapeRun run(shape, m_dataDir);
             if (!run.drawing()) GTEST_SKIP() << "no OpenGL ES context on this machine";
-            ASSERT_TRUE(run.E().scenes().LoadNow(scene));
+            ASSERT_TRUE(engine::SceneManager::Of(run.E()).LoadNow(scene));
             run.E().StepFrames(150);  // what slides in has arrived; the launch has its overlay up
             ASSERT_EQ(Screen::width(), shape.width);
             ASSERT_EQ(Screen::height(), shape.height);

@@ -28,7 +28,7 @@ protected:
     void PlayToHomePage() {
         platform::DemoDevice demo = platform::MakeDemoDevice(E().options().dataDir);
         platform::InstallSimulatedDevice(E(), demo.device, demo.adverts);
-        ASSERT_TRUE(E().scenes().LoadNow("Launch"));
+        ASSERT_TRUE(engine::SceneManager::Of(E()).LoadNow("Launch"));
         ASSERT_TRUE(E().StepUntil([] { return SceneManager::GetActiveScene().name == "HomePage"; }, 60 * 30));
         E().StepSeconds(1);
     }
