@@ -54,7 +54,7 @@ protected:
         return o;
     }
     void SetUp() override {
-        if (kGraphics != GraphicsMode::Null && !E().GetSystem<RenderSystem>()->device())
+        if (kGraphics != GraphicsMode::Null && !E().template GetSystem<RenderSystem>()->device())
             GTEST_SKIP() << "no OpenGL ES context on this machine";
         ASSERT_TRUE(engine::SceneManager::Of(E()).LoadNow("PhotoPopupTest"));
         E().Step();
