@@ -36,7 +36,7 @@ std::unique_ptr<Engine> LoadMap() {
     InstallEngineSystems(*e);
     Prefs::SetInt("UnlockMapLevel", 6);
     UnlockManager::currentLv = 1;
-    e->scenes().LoadNow("MapPage");
+    SceneManager::Of(*e).LoadNow("MapPage");
     e->StepSeconds(3);  // the badges have grown in, the marker shows
     return e;
 }

@@ -1,7 +1,7 @@
 #include "tools/sprite_touch.h"
 
 #include "core/input_util.h"
-#include "engine/core/bind.h"
+#include "engine/data/bind.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics2d.h"

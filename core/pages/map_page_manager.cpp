@@ -7,7 +7,7 @@
 #include "core/block_layer.h"
 #include "core/loading.h"
 #include "core/unlock_manager.h"
-#include "engine/core/bind.h"
+#include "engine/data/bind.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/data/prefs.h"

@@ -2,12 +2,11 @@
 
 #include <filesystem>
 
-#include "engine/core/bind.h"
 #include "engine/core/engine.h"
+#include "engine/data/bind.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/layer_settings.h"
 #include "engine/physics/physics_world.h"
-#include "engine/physics/pointer_collider_events.h"
 
 namespace engine {
 
@@ -21,7 +20,6 @@ void RegisterPhysicsTypes() {
 
 void InstallPhysicsSystems(Engine& engine) {
     engine.AddSystem(std::make_unique<PhysicsWorld2D>());
-    engine.AddSystem(std::make_unique<PointerColliderEvents>());
     // A game's data folder has its layer settings beside its scenes; an engine without a scenes
     // folder (a bare test engine) has only the engine's layers.
     ForgetDesignerLayers();

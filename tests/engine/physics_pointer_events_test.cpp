@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/bind.h"
+#include "engine/data/bind.h"
 #include "engine/input/input_injector.h"
 #include "engine/render/camera.h"
 #include "physics_test_util.h"

@@ -53,7 +53,7 @@ protected:
 
     // Loads the map and runs its first frame.
     void OpenMap() {
-        ASSERT_TRUE(E().scenes().LoadNow("MapPage"));
+        ASSERT_TRUE(engine::SceneManager::Of(E()).LoadNow("MapPage"));
         E().Step();
         ASSERT_TRUE(View());
     }

@@ -7,7 +7,7 @@
 
 #include "core/types.h"
 #include "engine/app/application.h"
-#include "engine/core/bind.h"
+#include "engine/data/bind.h"
 #include "engine/physics/collider2d.h"
 #include "tools/sprite_layer_input_manager.h"
 #include "tools/sprite_touch.h"

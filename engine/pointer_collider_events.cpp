@@ -1,4 +1,4 @@
-#include "engine/physics/pointer_collider_events.h"
+#include "engine/pointer_collider_events.h"
 
 #include <algorithm>
 
