@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 #include "core/audio_manager.h"
 #include "core/block_layer.h"
@@ -116,12 +117,13 @@ void MapPageViewController::Init() {
     auto handed = BasePageManager::sharedData.find("UnlockedMap");
     if (handed == BasePageManager::sharedData.end()) return;
     const int* level = std::any_cast<int>(&handed->second);
+    const std::optional<int> opened = level ? std::optional<int>(*level) : std::nullopt;
     BasePageManager::sharedData.erase(handed);
-    if (!level) {
+    if (!opened) {
         Log::Error("MapPageViewController: the opened level handed over is not a number");
         return;
     }
-    m_CurrentUnlockMap = ClampLevel(*level);
+    m_CurrentUnlockMap = ClampLevel(*opened);
     m_HaveUnlockMap = true;
     SetLook(m_CurrentUnlockMap, mapStatusGray);
     SetTouchable(m_CurrentUnlockMap, false);
