@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "core/pages/types.h"
 #include "core/types.h"
 #include "levels/types.h"
 #include "sdk/types.h"
@@ -31,6 +32,7 @@ void RegisterAllTypes() {
     RegisterSdkGameTypes();
     RegisterUiGameTypes();
     RegisterToolsGameTypes();
+    RegisterPagesGameTypes();
     RegisterLevelsGameTypes();
     RegisterSampleTypes();
 }

@@ -3,7 +3,6 @@
 #include "core/audio_manager.h"
 #include "core/block_layer.h"
 #include "core/game_page_manager.h"
-#include "core/home_page_manager.h"
 #include "core/launch_page_manager.h"
 #include "core/loading.h"
 #include "core/base_page_manager.h"
@@ -30,7 +29,6 @@ void RegisterCoreGameTypes() {
     r.Register<DynamicAsset, engine::Component>();
     r.Register<BasePageManager, engine::Component>();
     r.Register<GamePageManager, BasePageManager>();
-    r.Register<HomePageManager, GamePageManager>();
     r.Register<LaunchPageManager, engine::Component>();
     r.Register<Loading, engine::Component>();
     r.Register<Num, engine::Component>();
