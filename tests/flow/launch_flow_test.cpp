@@ -1,4 +1,4 @@
-#include "game_fixture.h"
+#include "home_fixture.h"
 
 #include <fstream>
 
@@ -7,26 +7,23 @@
 #include "core/input_util.h"
 #include "core/loading.h"
 #include "core/messenger.h"
-#include "core/pages/home_page_manager.h"
 #include "core/unlock_manager.h"
 #include "engine/anim/skeleton_animation.h"
 #include "engine/app/application.h"
 #include "engine/audio/audio_source.h"
 #include "engine/data/prefs.h"
 #include "engine/data/scene_manager.h"
-#include "engine/input/input_injector.h"
 #include "engine/particles/particle_system.h"
 #include "engine/ui/image.h"
-#include "engine/ui/rect_util.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "ui/bone2d_armature.h"
-#include "ui/confirm_pop_up_controller.h"
 #include "ui/ui_effect.h"
 
 namespace {
 using namespace engine;
 using flowtest::GameTest;
+using flowtest::HomeFlowTest;
 
 class Listener : public Component {
 public:
@@ -148,44 +145,6 @@ TEST_F(LaunchFlowTest, AChangeToASceneOutsideTheBuildListLeavesThePlayerWhereThe
 }  // namespace
 
 // ---- the home page, reached from the first scene and played by injected taps and keys ----
-
-class HomeFlowTest : public GameTest {
-protected:
-    InputInjector& in() { return InputInjector::Of(E()); }
-    void Play(int extra = 1) {
-        while (in().Pending()) E().Step();
-        E().StepFrames(extra);
-    }
-    void Tap(const Transform& target) {
-        in().Tap(RectTransformUtility::ScreenPointOf(*target.AsRect()));
-        Play();
-    }
-    void Tap(const std::string& name) { Tap(GameObject::Find(name)->transform()); }
-    void PressBack() {
-        in().KeyPress(KeyCode::Escape);
-        Play();
-    }
-    // The question on screen once its panel is in (1.2 s after it was asked).
-    Ref<ConfirmPopUpController> Question() {
-        E().StepSeconds(1.25);
-        return ConfirmPopUpController::instance;
-    }
-    // Answers and waits until the popup is gone and has reported (1.3 s).
-    void Answer(const Ref<ConfirmPopUpController>& popup, bool yes) {
-        Tap(*popup->transform().Find(yes ? "Container/Yes" : "Container/No"));
-        E().StepSeconds(1.4);
-    }
-    static int Effects(const std::string& path) {
-        int n = 0;
-        for (Transform* child : AudioManager::Instance().transform().children()) n += child->name() == path;
-        return n;
-    }
-    Ref<HomePageManager> ReachHomePage() {
-        EXPECT_TRUE(E().scenes().LoadNow(E().scenes().buildList().front()));
-        E().StepUntil([] { return SceneManager::GetActiveScene().name == "HomePage" && !Loading::current; }, 1200);
-        return GamePageManager::gamePageInstance.As<HomePageManager>();
-    }
-};
 
 TEST_F(HomeFlowTest, TheIntroPlaysThenPlayLeadsToTheStoryPageAndResetClearsTheProgress) {
     std::ofstream(dataDir() / "prefs.json") << R"({"CurrentLv": 3, "UnlockMapLevel": 4})";
