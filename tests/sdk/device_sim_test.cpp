@@ -5,11 +5,14 @@
 #include "tests/sdk/sdk_fixture.h"
 
 #include "core/audio_manager.h"
+#include "core/pages/types.h"
 #include "engine/app/application.h"
 #include "engine/core/time.h"
 #include "engine/render/module.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture.h"
+#include "tools/types.h"
+#include "ui/types.h"
 
 using namespace engine;
 
@@ -18,6 +21,12 @@ namespace {
 
 class DeviceSimTest : public SdkTest {
 protected:
+    // The home page is made of the UI's, the tools' and its own components.
+    DeviceSimTest() {
+        RegisterUiGameTypes();
+        RegisterToolsGameTypes();
+        RegisterPagesGameTypes();
+    }
     EngineOptions Options() override {
         auto o = SdkTest::Options();
         o.scenesDir = std::filesystem::path(GAME_ASSETS_DIR) / "Scenes";
@@ -85,7 +94,7 @@ TEST_F(DeviceSimTest, TheLoadingBlockerDimsThePageAndWaitsWithItsPanel) {
     if (!Renderer()->device()) GTEST_SKIP() << "no OpenGL ES context on this machine";
     ASSERT_TRUE(AdsManager::Instance().ShowInterstitialWithLoading());
     E().Step();
-    Color32 corner = PixelOnScreen(40, 700, "blocker");
+    Color32 corner = PixelOnScreen(40, 400, "blocker");
     EXPECT_TRUE(Near(corner, Color32{81, 103, 113, 255})) << "the home page's sky, dimmed: " << int(corner.r) << ","
                                                           << int(corner.g) << "," << int(corner.b);
     EXPECT_TRUE(Near(PixelOnScreen(330, 384, "blocker"), Color32{255, 248, 225, 255})) << "its panel";
