@@ -2,6 +2,7 @@
 
 #include "core/audio_manager.h"
 #include "core/block_layer.h"
+#include "core/dynamic_asset.h"
 #include "core/game_page_manager.h"
 #include "core/launch_page_manager.h"
 #include "core/loading.h"
@@ -14,7 +15,7 @@
 #include "core/res_manager.h"
 #include "core/screen_capture_rect.h"
 #include "core/sprite_loader.h"
-#include "engine/core/bind.h"
+#include "engine/data/bind.h"
 
 void RegisterCoreGameTypes() {
     engine::Registry& r = engine::Registry::Get();

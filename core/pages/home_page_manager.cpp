@@ -5,7 +5,7 @@
 #include "core/unlock_manager.h"
 #include "engine/anim/skeleton_animation.h"
 #include "engine/app/application.h"
-#include "engine/core/bind.h"
+#include "engine/data/bind.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"

@@ -1,7 +1,7 @@
 #include "core/pages/logo_controller.h"
 
 #include "core/audio_manager.h"
-#include "engine/core/bind.h"
+#include "engine/data/bind.h"
 #include "engine/tween/tween.h"
 
 using namespace engine;

@@ -2,7 +2,7 @@
 
 #include "core/pages/home_page_manager.h"
 #include "core/pages/logo_controller.h"
-#include "engine/core/bind.h"
+#include "engine/data/bind.h"
 
 void RegisterPagesGameTypes() {
     engine::Registry& r = engine::Registry::Get();

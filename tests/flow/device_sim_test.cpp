@@ -4,15 +4,13 @@
 
 #include "tests/sdk/sdk_fixture.h"
 
+#include "app/game_app.h"
 #include "core/audio_manager.h"
-#include "core/pages/types.h"
 #include "engine/app/application.h"
 #include "engine/core/time.h"
 #include "engine/render/module.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture.h"
-#include "tools/types.h"
-#include "ui/types.h"
 
 using namespace engine;
 
@@ -21,12 +19,8 @@ namespace {
 
 class DeviceSimTest : public SdkTest {
 protected:
-    // The home page is made of the UI's, the tools' and its own components.
-    DeviceSimTest() {
-        RegisterUiGameTypes();
-        RegisterToolsGameTypes();
-        RegisterPagesGameTypes();
-    }
+    // The whole game plays, the pages above the SDK included.
+    DeviceSimTest() { app::RegisterAllTypes(); }
     EngineOptions Options() override {
         auto o = SdkTest::Options();
         o.scenesDir = std::filesystem::path(GAME_ASSETS_DIR) / "Scenes";
@@ -37,7 +31,7 @@ protected:
     void PlayToHomePage() {
         platform::DemoDevice demo = platform::MakeDemoDevice(E().options().dataDir);
         platform::InstallSimulatedDevice(E(), demo.device, demo.adverts);
-        ASSERT_TRUE(E().scenes().LoadNow("Launch"));
+        ASSERT_TRUE(engine::SceneManager::Of(E()).LoadNow("Launch"));
         ASSERT_TRUE(E().StepUntil([] { return SceneManager::GetActiveScene().name == "HomePage"; }, 60 * 30));
         E().StepSeconds(1);
     }
