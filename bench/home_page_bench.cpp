@@ -14,6 +14,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/data/scene_manager.h"
 #include "engine/engine_types.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/camera.h"
@@ -42,7 +43,7 @@ HomePage LoadAtRest() {
     HomePage h;
     h.engine = std::make_unique<Engine>(o);
     InstallEngineSystems(*h.engine);
-    h.engine->scenes().LoadNow("HomePage");
+    SceneManager::Of(*h.engine).LoadNow("HomePage");
     h.engine->StepSeconds(11);  // the intro is over
     if (auto page = GamePageManager::gamePageInstance.As<HomePageManager>())
         h.sparkles = page->btnPlay->GetComponentInChildren<ParticleSystem>();

@@ -51,13 +51,13 @@ protected:
     }
     // The home page from the first scene, once the overlay is gone.
     Ref<HomePageManager> ReachHomePage() {
-        EXPECT_TRUE(E().scenes().LoadNow(E().scenes().buildList().front()));
+        EXPECT_TRUE(SceneManager::Of(E()).LoadNow(SceneManager::Of(E()).buildList().front()));
         E().StepUntil([] { return SceneManager::GetActiveScene().name == "HomePage" && !Loading::current; }, 1200);
         return GamePageManager::gamePageInstance.As<HomePageManager>();
     }
     // The home page loaded alone: without an overlay its intro starts in the first frame.
     Ref<HomePageManager> OpenHomePage() {
-        EXPECT_TRUE(E().scenes().LoadNow("HomePage"));
+        EXPECT_TRUE(SceneManager::Of(E()).LoadNow("HomePage"));
         E().Step();
         return GamePageManager::gamePageInstance.As<HomePageManager>();
     }

@@ -175,7 +175,7 @@ TEST_F(HomeFlowTest, TheIntroPlaysThenPlayLeadsToTheStoryPageAndResetClearsThePr
     EXPECT_EQ(FindObjectsOfType<ConfirmPopUpController>().size(), 1u);
     Answer(quit, false);
     EXPECT_FALSE(ConfirmPopUpController::instance);
-    EXPECT_FALSE(E().application().quitRequested());
+    EXPECT_FALSE(Application::Of(E()).quitRequested());
 
     // At 4.333 s the heroine stands by, the logo appears and its owl plays idle, then its action.
     E().StepUntil([&] { return page->logo->activeSelf(); });
@@ -241,7 +241,7 @@ TEST_F(HomeFlowTest, YesToTheQuitQuestionEndsTheGame) {
     ASSERT_TRUE(quit);
     Tap(*quit->transform().Find("Container/Yes"));
     E().StepSeconds(1.2);
-    EXPECT_FALSE(E().application().quitRequested()) << "the answer comes once the popup has closed";
+    EXPECT_FALSE(Application::Of(E()).quitRequested()) << "the answer comes once the popup has closed";
     E().StepSeconds(0.2);
-    EXPECT_TRUE(E().application().quitRequested());
+    EXPECT_TRUE(Application::Of(E()).quitRequested());
 }
