@@ -28,8 +28,10 @@
 #include "tools/sprite_drag_hover_listener.h"
 #include "tools/sprite_drag_tool.h"
 #include "tools/sprite_foam_tool.h"
+#include "tools/sprite_layer_input_manager.h"
 #include "tools/sprite_mask.h"
 #include "tools/sprite_scribble_tool.h"
+#include "tools/sprite_touch.h"
 #include "tools/ui_drag.h"
 #include "tools/ui_drag_restrict.h"
 #include "tools/ui_tool_complete_check.h"
@@ -78,5 +80,9 @@ void RegisterToolsGameTypes() {
     r.Register<SpriteFoamTool, engine::Component>();
     r.Register<SpriteFoamCleanTool, engine::Component>();
     r.Register<SpriteScribbleTool, engine::Component>();
+    // world-sprite touches
+    r.Register<SpriteLayerInputManager, engine::Component>();
+    r.Register<SpriteTouch, engine::Component>();
+    r.Register<SpriteTouchScale, engine::Component>();
     engine::AssetLoaders::Register<ScribbleCheckData>(engine::AssetLoader{{".checkdata.json"}, ScribbleCheckData::Load, {}});
 }
