@@ -1,11 +1,20 @@
 #include "levels/types.h"
 
 #include "engine/core/bind.h"
+#include "levels/audio_helper.h"
 #include "levels/base_game_ui_controller.h"
 #include "levels/base_game_view_controller.h"
+#include "levels/bottom_text.h"
+#include "levels/level_story_base.h"
+#include "levels/sound_time_line_player.h"
 
 void RegisterLevelsGameTypes() {
     engine::Registry& r = engine::Registry::Get();
     r.Register<BaseGameViewController, BaseView>();
     r.Register<BaseGameUIController, engine::Component>();
+    // the story player, its voice-over player and its subtitle box
+    r.Register<LevelStoryBase, engine::Component>();
+    r.Register<SoundTimeLinePlayer, engine::Component>();
+    r.Register<AudioHelper, engine::Component>();
+    r.Register<BottomText, engine::Component>();
 }
