@@ -8,6 +8,7 @@
 
 #include "core/types.h"
 #include "levels/types.h"
+#include "minigames/types.h"
 #include "sdk/types.h"
 #include "tools/types.h"
 #include "ui/types.h"
@@ -31,6 +32,7 @@ void RegisterAllTypes() {
     RegisterUiGameTypes();
     RegisterToolsGameTypes();
     RegisterLevelsGameTypes();
+    RegisterMinigamesGameTypes();
     RegisterSampleTypes();
 }
 

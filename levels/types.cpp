@@ -6,6 +6,7 @@
 #include "levels/base_game_view_controller.h"
 #include "levels/bottom_text.h"
 #include "levels/level_story_base.h"
+#include "levels/level_test/level_test.h"
 #include "levels/sound_time_line_player.h"
 
 void RegisterLevelsGameTypes() {
@@ -17,4 +18,10 @@ void RegisterLevelsGameTypes() {
     r.Register<SoundTimeLinePlayer, engine::Component>();
     r.Register<AudioHelper, engine::Component>();
     r.Register<BottomText, engine::Component>();
+    // the level test scene
+    r.Register<LevelTest::GameViewController, BaseGameViewController>();
+    r.Register<LevelTest::GameUIController, BaseGameUIController>();
+    r.Register<LevelTest::LevelPageManager, GamePageManager>();
+    r.Register<LevelTest::LevelStartStory, LevelStoryBase>();
+    r.Register<LevelTest::LevelFinishStory, LevelStoryBase>();
 }
