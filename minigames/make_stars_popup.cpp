@@ -13,6 +13,7 @@ void MakeStarsPopup::Bind(ClassBinder<MakeStarsPopup>& c) {
         .field("jar", &MakeStarsPopup::jar)
         .field("glow", &MakeStarsPopup::glow)
         .field("wand", &MakeStarsPopup::wand)
+        .field("title", &MakeStarsPopup::title)
         .operation("OnStarClick", &MakeStarsPopup::OnStarClick)
         .operation("OnWandHover", &MakeStarsPopup::OnWandHover);
 }
@@ -58,6 +59,7 @@ void MakeStarsPopup::OnStarClick(GameObject* star) {
         return;
     }
     if (!wand) return;
+    if (title) title->SetText("Rub the jar with the wand!");
     AudioManager::Instance().PlaySoundEffect("UI/tray_in", 1, 0.6f);
     Ref<MakeStarsPopup> self(this);
     BringIn(wand->transform(), 240).SetDelay(0.6f).OnComplete([self] {

@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "minigames/mini_game_pop_up.h"
 #include "tools/collision_trigger_tool.h"
 
@@ -16,6 +17,7 @@ public:
     engine::Ref<engine::GameObject> jar;    // its child "target" ends the hints
     engine::Ref<engine::Image> glow;        // the jar's light, its alpha the fill
     engine::Ref<CollisionTriggerTool> wand;
+    engine::Ref<engine::Text> title;        // what to do now
     int caught = 0;
     float glowV = 0;
 
