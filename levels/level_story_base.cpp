@@ -31,6 +31,16 @@ LevelStoryBase::DD DirectionOf(const std::string& text) {
     return DD::NONE;
 }
 
+// Whether the object and every parent up to `top` is switched on: while `top` is being activated,
+// its children are not marked active yet.
+bool ActiveBelow(const GameObject& go, const Transform& top) {
+    for (const Transform* t = &go.transform(); t; t = t->parent()) {
+        if (!t->gameObject().activeSelf()) return false;
+        if (t == &top) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void LevelStoryBase::Bind(ClassBinder<LevelStoryBase>& c) {
@@ -42,8 +52,10 @@ void LevelStoryBase::Bind(ClassBinder<LevelStoryBase>& c) {
         .operation("OnInteraction", &LevelStoryBase::OnInteraction);
 }
 
+
 void LevelStoryBase::Awake() {
-    _skAnimations = GetComponentsInChildren<SkeletonAnimation>(false);
+    for (auto& character : GetComponentsInChildren<SkeletonAnimation>(true))
+        if (ActiveBelow(character->gameObject(), transform())) _skAnimations.push_back(character);
     ReadData();
 }
 
