@@ -21,6 +21,18 @@ bool ParseDouble(const std::string& s, double& out) {
     }
 }
 
+// "WxH" with both sides at least 1 pixel and at most 16384.
+bool ParseSize(const std::string& s, int& width, int& height) {
+    size_t x = s.find('x');
+    if (x == std::string::npos) return false;
+    int w = 0, h = 0;
+    if (!ParseInt(s.substr(0, x), w) || !ParseInt(s.substr(x + 1), h)) return false;
+    if (w < 1 || h < 1 || w > 16384 || h > 16384) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
 }  // namespace
 
 std::string UsageText() {
@@ -31,6 +43,7 @@ std::string UsageText() {
            "  --scene NAME         start in the scene NAME\n"
            "  --template PATH      show the object template PATH alone\n"
            "  --screenshot FILE    save the last frame as a PNG picture\n"
+           "  --size WxH           window or offscreen size in pixels (default 1024x768)\n"
            "  --autoplay           let the built-in player play the game through\n"
            "  --device-sim         run on a simulated Android device, with its SDK and adverts\n"
            "  --data-dir DIR       keep preferences and pictures in DIR\n"
@@ -70,6 +83,11 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             if (!value(o.scene)) return std::nullopt;
         } else if (a == "--template") {
             if (!value(o.templatePath)) return std::nullopt;
+        } else if (a == "--size") {
+            if (!value(v) || !ParseSize(v, o.width, o.height)) {
+                if (error.empty()) error = "--size needs a size such as 1280x720";
+                return std::nullopt;
+            }
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return std::nullopt;
         } else if (a == "--data-dir") {

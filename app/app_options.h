@@ -17,6 +17,8 @@ struct AppOptions {
     std::string assetsDir;  // hand-made designer data
     std::string generatedDir;  // generated pictures, sounds and voices
     std::string screenshot; // write a PNG of the last frame here
+    int width = 1024;       // window or offscreen size in pixels
+    int height = 768;
     bool autoplay = false;  // let the playthrough bot play
     bool deviceSim = false;  // run on a simulated Android device with its SDK and adverts
     bool help = false;

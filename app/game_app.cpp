@@ -14,6 +14,7 @@
 #include "ui/types.h"
 #include "engine/app/application.h"
 #include "engine/core/log.h"
+#include "engine/data/resources.h"
 #include "engine/data/scene_manager.h"
 #include "engine/data/serialize.h"
 #include "engine/engine_types.h"
@@ -56,7 +57,36 @@ engine::EngineOptions MakeEngineOptions(const AppOptions& options) {
     e.dataDir = options.dataDir.empty() ? DefaultDataDir() : fs::path(options.dataDir);
     e.headless = options.headless;
     e.graphics = options.headless ? engine::GraphicsMode::Offscreen : engine::GraphicsMode::Window;
+    e.screenWidth = options.width;
+    e.screenHeight = options.height;
     return e;
+}
+
+bool ShowTemplate(engine::Engine& engine, const std::string& path) {
+    constexpr const char* kStage = "TemplatePreview";
+    auto shown = engine::Resources::Load<engine::Template>(path);
+    if (!shown) {
+        engine::Log::Error("--template " + path + ": there is no such template");
+        return false;
+    }
+    if (!engine.scenes().LoadNow(kStage)) {
+        engine::Log::Error("--template " + path + ": the scene " + kStage + " to show it in cannot be loaded");
+        return false;
+    }
+    // A UI element goes on the stage's canvas; a template with a canvas of its own draws itself.
+    bool hasCanvas = false;
+    if (const engine::Json* components = shown->root.is_object() && shown->root.contains("components")
+                                             ? &shown->root["components"] : nullptr;
+        components && components->is_array())
+        for (const engine::Json& c : *components)
+            hasCanvas |= c.is_object() && c.value("type", std::string()) == "Canvas";
+    engine::Ref<engine::GameObject> stage = engine::GameObject::FindWithTag("Canvas");
+    engine::Transform* parent = shown->root.contains("rect") && !hasCanvas && stage ? &stage->transform() : nullptr;
+    if (!engine::InstantiateTemplate(path, parent)) {
+        engine::Log::Error("--template " + path + ": the template could not be built");
+        return false;
+    }
+    return true;
 }
 
 namespace {
@@ -75,7 +105,7 @@ int RunEngine(const AppOptions& options) {
 
     bool started;
     if (!options.templatePath.empty()) {
-        started = static_cast<bool>(engine::InstantiateTemplate(options.templatePath));
+        started = ShowTemplate(engine, options.templatePath);
     } else if (!options.scene.empty()) {
         started = engine.scenes().LoadNow(options.scene);
     } else if (!engine.scenes().buildList().empty()) {

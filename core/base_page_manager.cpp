@@ -112,9 +112,10 @@ void BasePageManager::AddPreloadAssets(std::vector<Asset>& list) {
     preLoadTextures = list;
 }
 
-void BasePageManager::DestroyTables(SpriteTable& sprites, TextureTable& textures, bool includePackaged) {
-    auto mayDestroy = [includePackaged](const std::shared_ptr<engine::Asset>& a) {
-        return a && (includePackaged || a->resourcePath().empty());
+void BasePageManager::DestroyTables(SpriteTable& sprites, TextureTable& textures, bool onlyUnheld) {
+    // Held by the table alone (a sprite's own hold on its texture is gone once the sprites are).
+    auto mayDestroy = [onlyUnheld](const auto& a) {
+        return a && a->resourcePath().empty() && (!onlyUnheld || a.use_count() == 1);
     };
     for (auto& [key, sprite] : sprites) {
         // Sheet frames cover part of their picture and stay.
@@ -122,15 +123,15 @@ void BasePageManager::DestroyTables(SpriteTable& sprites, TextureTable& textures
         Rect rect = sprite->rect();
         if (rect.width == sprite->texture()->width() && rect.height == sprite->texture()->height()) sprite->Destroy();
     }
+    sprites.clear();
     for (auto& [key, texture] : textures)
         if (mayDestroy(texture)) texture->Destroy();
-    sprites.clear();
     textures.clear();
 }
 
-void BasePageManager::DestroyLoaded() { DestroyTables(loadedSprite, loadedTexture2D, false); }
+void BasePageManager::DestroyLoaded() { DestroyTables(loadedSprite, loadedTexture2D); }
 
-void BasePageManager::DestroyCached() { DestroyTables(cachedSprite, cachedTexture2D, false); }
+void BasePageManager::DestroyCached() { DestroyTables(cachedSprite, cachedTexture2D); }
 
 void BasePageManager::OnDestroy() { DestroyLoaded(); }
 

@@ -70,8 +70,9 @@ public:
     // co_await. Failures are logged and store nothing.
     static engine::Routine LoadRecord(Asset record, SpriteTable& sprites, TextureTable& textures);
     // Destroys the whole-picture sprites and the textures of a pair of tables, then empties them.
-    // Pictures of the packaged resources are left to them unless `includePackaged` is set.
-    static void DestroyTables(SpriteTable& sprites, TextureTable& textures, bool includePackaged);
+    // Pictures of the packaged resources are never destroyed: they belong to the resources. With
+    // `onlyUnheld`, a picture that something besides the tables still holds is only forgotten.
+    static void DestroyTables(SpriteTable& sprites, TextureTable& textures, bool onlyUnheld = false);
 
     void OnDestroy() override;
     static void Bind(engine::ClassBinder<BasePageManager>& c);

@@ -25,7 +25,7 @@ Routine UntilLoaded(std::shared_ptr<SceneLoad> op) {
 }  // namespace
 
 Ref<Loading> Loading::Create(const std::string& nextScene, float delay) {
-    if (current) return current;
+    if (current && !current->m_removing) return current;
     Ref<GameObject> go = InstantiateTemplate("Loading");
     Ref<Loading> overlay = go ? go->GetComponent<Loading>() : Ref<Loading>{};
     if (!overlay) {
@@ -78,6 +78,14 @@ Routine Loading::Run() {
     FollowMainCamera();
     if (block) block->SetColor(Color(0, 0, 0, 0));
     MakeCanvasBlock();
+    // A scene the game cannot load would leave the player behind the overlay for good: the player
+    // stays on the page they are on.
+    if (!nextScene.empty() && !SceneManager::CanLoadScene(nextScene)) {
+        Log::Error("Loading: the scene \"" + nextScene + "\" is not in the build list; staying on \"" +
+                   SceneManager::GetActiveScene().name + "\"");
+        Remove();
+        co_return;
+    }
     co_await Wait(delay);
     if (bgImage) tween::Fade(*bgImage, 1, 0.3f);
     if (isLaunchLoading || !transitionAnim) {
@@ -115,16 +123,20 @@ Routine Loading::SceneLoad() {
     OnLoadEnd.Invoke(this);
 }
 
-void Loading::Remove() { StartRoutine(Removal()); }
+void Loading::Remove() {
+    m_removing = true;
+    StartRoutine(Removal());
+}
 
 Routine Loading::Removal() {
     if (block) co_await tween::Fade(*block, 1, tweenTime).WaitForCompletion();
     if (content) Destroy(content);
     if (block) co_await tween::Fade(*block, 0, tweenTime).WaitForCompletion();
-    current = nullptr;
+    // A change requested during the removal has an overlay of its own by now, which stays current.
+    if (current.get() == this) current = nullptr;
     OnRemoved.Invoke(this);
     Destroy(&gameObject());
-    InputUtil::isOnUI = false;
+    InputUtil::isOnUI = static_cast<bool>(current);
     if (m_canvasBlock) Destroy(&m_canvasBlock->gameObject());
 }
 

@@ -41,7 +41,8 @@ public:
     engine::Ref<engine::Image> bgImage;
 
     // The running overlay (arguments ignored), or a new one from the template "Loading". Its
-    // routine starts when the object starts, so the caller can still set its fields.
+    // routine starts when the object starts, so the caller can still set its fields. An overlay
+    // that is being removed no longer counts: the change then gets a new overlay.
     static engine::Ref<Loading> Create(const std::string& nextScene, float delay);
     void Remove();
 
@@ -56,4 +57,5 @@ private:
     void CheckAdShow();
     void FollowMainCamera();
     void MakeCanvasBlock();
+    bool m_removing = false;
 };

@@ -1,5 +1,7 @@
 #include "core/native2d_screen_util.h"
 
+#include <algorithm>
+
 #include "engine/ui/canvas.h"
 
 #include "engine/app/application.h"
@@ -175,14 +177,28 @@ float Native2dCamera2DSetting::FitWidthSize(int designWidth, int designHeight, i
     return design / screen * static_cast<float>(designHeight) * 0.005f;
 }
 
-void Native2dCamera2DSetting::Awake() {
-    if (fixType != FixType::FixWidth) return;
+float Native2dCamera2DSetting::FitDesignSize(int designWidth, int designHeight, int screenWidth, int screenHeight) {
+    float width = FitWidthSize(designWidth, designHeight, screenWidth, screenHeight);
+    return width > 0 ? std::max(width, static_cast<float>(designHeight) * 0.005f) : 0;
+}
+
+void Native2dCamera2DSetting::Awake() { Fit(); }
+
+void Native2dCamera2DSetting::LateUpdate() {
+    if (engine::Screen::width() != m_fittedWidth || engine::Screen::height() != m_fittedHeight) Fit();
+}
+
+void Native2dCamera2DSetting::Fit() {
+    m_fittedWidth = engine::Screen::width();
+    m_fittedHeight = engine::Screen::height();
+    if (fixType == FixType::FixHeight) return;
     engine::Ref<engine::Camera> camera = GetComponent<engine::Camera>();
     if (!camera) {
         engine::Log::Error("Native2dCamera2DSetting on " + gameObject().name() + " needs a camera on its object");
         return;
     }
-    float size = FitWidthSize(designWidth, designHeight, engine::Screen::width(), engine::Screen::height());
+    float size = fixType == FixType::FitDesign ? FitDesignSize(designWidth, designHeight, m_fittedWidth, m_fittedHeight)
+                                               : FitWidthSize(designWidth, designHeight, m_fittedWidth, m_fittedHeight);
     if (size <= 0) {
         engine::Log::Error("Native2dCamera2DSetting on " + gameObject().name() + ": the design size " +
                            std::to_string(designWidth) + "x" + std::to_string(designHeight) + " is not a size");

@@ -63,11 +63,13 @@ struct engine::EnumNames<Native2dAnchor::Position> {
                                       "TOP_LEFT", "TOP_RIGHT", "BOTTOM_LEFT", "BOTTOM_RIGHT"};
 };
 
-// On the camera: at creation, with FixWidth, the orthographic size that shows exactly the designed
-// width at 100 pixels per unit.
+// On the camera: at creation (and again whenever the screen changes size), with FixWidth, the
+// orthographic size that shows exactly the designed width at 100 pixels per unit; with FitDesign,
+// the size that shows the whole designed area on any screen shape (the designed width on a
+// narrower screen, the designed height on a wider one), the rest of the screen around it.
 class Native2dCamera2DSetting : public engine::Component {
 public:
-    enum class FixType { FixWidth = 0, FixHeight = 1 };
+    enum class FixType { FixWidth = 0, FixHeight = 1, FitDesign = 2 };
 
     int designWidth = 1024;
     int designHeight = 768;
@@ -75,14 +77,21 @@ public:
 
     // The orthographic size for a design on a screen (both in pixels).
     static float FitWidthSize(int designWidth, int designHeight, int screenWidth, int screenHeight);
+    // The orthographic size that keeps the whole design visible (0 for a size that is none).
+    static float FitDesignSize(int designWidth, int designHeight, int screenWidth, int screenHeight);
 
     void Awake() override;
+    void LateUpdate() override;
     static void Bind(engine::ClassBinder<Native2dCamera2DSetting>& c);
+
+private:
+    void Fit();
+    int m_fittedWidth = 0, m_fittedHeight = 0;
 };
 
 template <>
 struct engine::EnumNames<Native2dCamera2DSetting::FixType> {
-    static constexpr std::array names{"FixWidth", "FixHeight"};
+    static constexpr std::array names{"FixWidth", "FixHeight", "FitDesign"};
 };
 
 // Scales a world layer to match the UI canvas: its local scale becomes the canvas object's local

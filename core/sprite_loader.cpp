@@ -1,10 +1,7 @@
 #include "core/sprite_loader.h"
 
 #include "core/res_manager.h"
-#include "engine/core/bind.h"
-#include "engine/core/log.h"
 #include "engine/data/resources.h"
-#include "engine/data/scene_manager.h"
 #include "engine/render/sprite_renderer.h"
 
 using namespace engine;
@@ -49,13 +46,34 @@ Routine SpriteLoader::LoadTexture(ResourceType type, std::string url, Ref<GameOb
     if (callBack) callBack();
 }
 
+void SpriteLoader::FreeWhatWasMadeFor(const Ref<Image>& image) {
+    for (auto it = s_madeForImages.begin(); it != s_madeForImages.end(); ++it) {
+        if (it->image != image) continue;
+        std::shared_ptr<Sprite> made = it->sprite.lock();
+        s_madeForImages.erase(it);
+        if (!made || made != image->sprite()) return;
+        if (made->texture()) made->texture()->Destroy();
+        made->Destroy();
+        return;
+    }
+}
+
+void SpriteLoader::RememberMadeFor(const Ref<Image>& image, const std::shared_ptr<Sprite>& sprite) {
+    std::erase_if(s_madeForImages, [](const MadeForImage& m) { return !m.image || m.sprite.expired(); });
+    s_madeForImages.push_back({image, sprite});
+}
+
 Routine SpriteLoader::LoadTexture(ResourceType type, std::string url, Ref<Image> image, std::function<void()> callBack) {
     if (!IsKnown(type) || !image) co_return;
     std::shared_ptr<Texture2D> texture;
     co_await FetchTexture(type, url, &texture);
     if (texture && image) {
-        if (type == ResourceType::StreamingAssets) FreeRunTimePicture(image->sprite());
-        image->SetSprite(MakeSprite(texture));
+        auto sprite = MakeSprite(texture);
+        if (type == ResourceType::StreamingAssets) {
+            FreeWhatWasMadeFor(image);
+            RememberMadeFor(image, sprite);
+        }
+        image->SetSprite(sprite);
     }
     if (callBack) callBack();
 }
@@ -72,53 +90,4 @@ Routine SpriteLoader::LoadTexture(ResourceType type, std::string url, TextureCal
     std::shared_ptr<Texture2D> texture;
     co_await FetchTexture(type, url, &texture);
     if (texture && callBack) callBack(texture);
-}
-
-// ---- texture settings of animated characters ----
-
-void ImageLoadSetting::Start() {
-    gameObject().SetName("[ImageLoadSetting]");
-    if (searchArmature) StartSearch();
-    if (startSet) StartSet();
-}
-
-void ImageLoadSetting::StartSearch() {
-    searchArmature = false;
-    armatures.clear();
-    Log::Warning("ImageLoadSetting: there are no animated characters to search for yet");
-}
-
-void ImageLoadSetting::StartSet() {
-    if (armatures.empty()) return;
-    startSet = false;
-    const std::string scene = SceneManager::GetActiveScene().name;
-    for (const Character& character : armatures) {
-        if (!character.gameObject) continue;
-        GameObject& go = *character.gameObject;
-        if (character.materials.size() > 1) {
-            Log::Warning("动画: " + go.name() + " 的material大于2，跳过，请重新导出动画！");
-            continue;
-        }
-        const auto& material = character.materials.empty() ? nullptr : character.materials.front();
-        if (!material || !material->mainTexture()) {
-            Log::Warning("ImageLoadSetting: '" + go.name() + "' has no material with a main texture; skipped");
-            continue;
-        }
-        for (auto& old : go.GetComponents<DynamicAsset>()) DestroyImmediate(old.get());
-        auto asset = go.AddComponent<DynamicAsset>();
-        asset->replaceMatTexture = true;
-        asset->material = material;
-        std::string file = material->mainTexture()->name();
-        if (file.find(".png") == std::string::npos) file += ".png";
-        asset->SetUrl("Resources/" + scene + "/" + file);
-        asset->autoLoad = autoLoad;
-    }
-}
-
-void ImageLoadSetting::Bind(ClassBinder<ImageLoadSetting>& c) {
-    c.field("autoLoad", &ImageLoadSetting::autoLoad)
-        .field("searchArmature", &ImageLoadSetting::searchArmature)
-        .field("startSet", &ImageLoadSetting::startSet)
-        .operation("StartSearch", &ImageLoadSetting::StartSearch)
-        .operation("StartSet", &ImageLoadSetting::StartSet);
 }

@@ -2,20 +2,15 @@
 // packaged texture, or through a routine (started by the caller on one of its components) that
 // loads a packaged texture or fetches the plain streaming-asset file. Every sprite made covers the
 // whole texture, pivot in the centre, 100 pixels per unit.
-//
-// `ImageLoadSetting` is an authoring aid that equips animated characters with dynamic assets that
-// swap their material texture for a streaming-asset file.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
-#include "engine/render/material.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "engine/ui/image.h"
@@ -35,7 +30,8 @@ public:
     static engine::Routine LoadTexture(ResourceType type, std::string url, engine::Ref<engine::GameObject> gameObject,
                                        std::function<void()> callBack);
     // Into the UI image (nothing, and no callback, without one); a streaming-asset picture frees
-    // the run-time picture the image showed before. Calls back as the renderer variant does.
+    // the streaming-asset picture this loader put on that image before, when the image still shows
+    // it, and nothing else. Calls back as the renderer variant does.
     static engine::Routine LoadTexture(ResourceType type, std::string url, engine::Ref<engine::Image> image,
                                        std::function<void()> callBack);
     // Hands the sprite over, or none when there was no picture.
@@ -54,29 +50,13 @@ private:
     static bool IsKnown(ResourceType type) {
         return type == ResourceType::Resources || type == ResourceType::StreamingAssets;
     }
-};
-
-class ImageLoadSetting : public engine::Component {
-public:
-    // What the settings need of one animated character: its object and the materials of its
-    // texture frames.
-    struct Character {
-        engine::Ref<engine::GameObject> gameObject;
-        std::vector<std::shared_ptr<engine::Material>> materials;
+    // The streaming-asset sprites (each with its own texture) that the image variant made, by image.
+    struct MadeForImage {
+        engine::Ref<engine::Image> image;
+        std::weak_ptr<engine::Sprite> sprite;
     };
-
-    bool autoLoad = false;      // copied to the dynamic assets it adds
-    bool searchArmature = false;  // designer toggles, cleared by what they trigger
-    bool startSet = false;
-    std::vector<Character> armatures;  // found by the last search
-
-    // Collects the animated characters below the scene's layer scaler. The game has no animated
-    // characters to search yet: the list stays empty and a warning says so.
-    void StartSearch();
-    // Gives every character with one material a fresh dynamic asset for
-    // "Resources/<scene>/<main texture name>.png"; characters with more are skipped and logged.
-    void StartSet();
-
-    void Start() override;
-    static void Bind(engine::ClassBinder<ImageLoadSetting>& c);
+    static inline std::vector<MadeForImage> s_madeForImages;
+    // Frees the picture made for the image when it still shows it, and forgets it either way.
+    static void FreeWhatWasMadeFor(const engine::Ref<engine::Image>& image);
+    static void RememberMadeFor(const engine::Ref<engine::Image>& image, const std::shared_ptr<engine::Sprite>& sprite);
 };

@@ -33,7 +33,6 @@ void RegisterCoreGameTypes() {
     r.Register<HomePageManager, GamePageManager>();
     r.Register<LaunchPageManager, engine::Component>();
     r.Register<Loading, engine::Component>();
-    r.Register<ImageLoadSetting, engine::Component>();
     r.Register<Num, engine::Component>();
     r.Register<NameHelper, engine::Component>();
     r.Register<Scheduler, engine::Component>();

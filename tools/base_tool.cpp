@@ -353,6 +353,7 @@ void BaseTool::SetDragEnable(bool enable) {
     if (!enable) {
         m_isDragTool = false;
         m_isDown = false;
+        StopSounds();  // a drag switched off never reaches its end, which would stop the loop
     }
 }
 

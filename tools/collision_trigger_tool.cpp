@@ -192,9 +192,14 @@ bool UGUIDragRestrict::MoveCheck(PointerEventData*) {
     if (!isLimit || transform().position().y > minPosY) return true;
     UGUIDrag* drag = drager.get();
     if (!drag) return false;
+    if (!autoBack) {
+        // The element stops at the line and is let go there, as at a release: the tool ends its
+        // use and can be picked up again.
+        drag->ForceRelease();
+        return false;
+    }
     Ref<CollisionTriggerTool> tool = drag->GetComponent<CollisionTriggerTool>();
     if (tool) tool->SetDragEnable(false);
-    if (!autoBack) return false;
     if (RectTransform* element = drag->dragTarget.get()) tween::Kill(*element);
     drag->OnTweenOverActionOnce.Add(this, [tool](UGUIDrag&) {
         if (tool) tool->SetDragEnable(true);

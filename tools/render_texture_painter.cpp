@@ -107,7 +107,7 @@ void RenderTexturePainter::SetIsErase(bool erase) {
         blend(kSrcAlpha, kOneMinusSrcAlpha);
         m_penMat->SetFloat("_Cutoff", 1);
     } else if (paintType == PaintType::None) {
-        blend(kSrcAlpha, kOneMinusSrcAlpha);  // blends over the canvas again, as Init built it
+        blend(kSrcAlpha, kSrcAlpha);
     } else {
         blend(kSrcAlpha, kOne);
     }

@@ -1,6 +1,7 @@
 #include "tools/scribble_tool.h"
 
 #include "core/base_page_manager.h"
+#include "core/input_util.h"
 #include "core/messenger.h"
 #include "engine/core/bind.h"
 #include "engine/core/game_object.h"
@@ -189,7 +190,16 @@ void ScribbleTool::Update() {
         if (m_isMouseMoved) StopSounds();  // a stroke cut short by another tool leaves no loop behind
         return;
     }
-    if (Input::GetMouseButtonDown(0)) OnPress();
+    // Like all polled touch code, the finger leaves presses on the UI to the UI: dragging another
+    // tool or tapping a button paints nothing.
+    if (Input::GetMouseButtonDown(0)) {
+        m_pressOnUI = InputUtil::CheckMouseOnUI();
+        if (!m_pressOnUI) OnPress();
+    }
+    if (m_pressOnUI) {
+        if (Input::GetMouseButtonUp(0)) m_pressOnUI = false;
+        return;
+    }
     if (Input::GetMouseButton(0)) OnHold();
     if (Input::GetMouseButtonUp(0)) OnRelease();
 }
@@ -375,6 +385,8 @@ void MakeupTool::PrepareCanvas(RenderTexturePainter& canvas, const std::shared_p
         else if (canvas.paintType == RenderTexturePainter::PaintType::Scribble) picture = BlankLike(*picture);
         canvas.SetSourceTexture(picture);
         canvas.Init();
+        if (canvas.paintType == RenderTexturePainter::PaintType::Scribble && canvas.canvasMat())
+            canvas.canvasMat()->SetFloat("_ShowPainted", 1);
     }
     canvas.SetPenColor(Color::White());
     canvas.SetCanvasColor(Color::White());

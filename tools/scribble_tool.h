@@ -88,6 +88,7 @@ private:
     bool m_SendComplete = false;
     engine::Vec3 m_cacheHandPos;
     bool m_isMouseMoved = false;
+    bool m_pressOnUI = false;  // the press began on the UI (another tool, a button): not a stroke
     engine::Vec3 m_mousePressPos;
     engine::RoutineHandle m_fadeOut;
 };

@@ -19,7 +19,14 @@
 #include "tools/scroll_enhance.h"
 #include "tools/second_scroll_view.h"
 #include "tools/tool_icon_button.h"
+#include "tools/sprite_collision_trigger_tool.h"
+#include "tools/sprite_drag.h"
+#include "tools/sprite_drag_collistion_tool.h"
+#include "tools/sprite_drag_hover_listener.h"
+#include "tools/sprite_drag_tool.h"
+#include "tools/sprite_foam_tool.h"
 #include "tools/sprite_mask.h"
+#include "tools/sprite_scribble_tool.h"
 #include "tools/ui_drag.h"
 #include "tools/ui_tool_complete_check.h"
 
@@ -58,5 +65,14 @@ void RegisterToolsGameTypes() {
     r.Register<RootScale, engine::Component>();
     r.Register<ScrollEnhance, engine::Component>();
     r.Register<csAnimationPlay, engine::Component>();
+    // world-sprite drags and their tools
+    r.Register<SpriteDrag, engine::Component>();
+    r.Register<SpriteCollisionTriggerTool, engine::Component>();
+    r.Register<SpriteDragCollistionTool, engine::Component>();
+    r.Register<SpriteDragHoverListener, engine::Component>();
+    r.Register<SpriteDragTool, engine::Component>();
+    r.Register<SpriteFoamTool, engine::Component>();
+    r.Register<SpriteFoamCleanTool, engine::Component>();
+    r.Register<SpriteScribbleTool, engine::Component>();
     engine::AssetLoaders::Register<ScribbleCheckData>(engine::AssetLoader{{".checkdata.json"}, ScribbleCheckData::Load, {}});
 }

@@ -94,6 +94,12 @@ void UGUIDrag::Start() {
         m_defaultRotation = element->localEulerAngles();
         m_defaultPosition = element->localPosition();
         m_defaultIndex = element->GetSiblingIndex();
+        // Until the first pick-up, a return goes to where the element started.
+        m_cachePosition = m_defaultPosition;
+        m_cacheScale = m_defaultScale;
+        m_cacheRotation = m_defaultRotation;
+        m_cacheIndex = m_defaultIndex;
+        m_parent = Ref<Transform>(element->parent());
         if (!triggerPos) triggerPos = Ref<Transform>(element);
     }
     if (!rayCastCamera) rayCastCamera = Camera::main();

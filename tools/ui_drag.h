@@ -164,6 +164,8 @@ public:
     // `backDuring` seconds.
     void BackPosition();
     void BackPosition(DragBackEffect effect, float during);
+    // Lets go of a held element at once, as a release where it is (with no pointer event).
+    void ForceRelease() { Release(nullptr); }
 
     // ---- pointer handlers ----
     void OnBeginDrag(engine::PointerEventData& eventData) override;

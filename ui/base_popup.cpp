@@ -37,7 +37,10 @@ void BasePopUp::SetHitsOnDisabledGraphics(bool on) {
 
 Routine BasePopUp::Open() {
     Messenger::DispatchEvent(Director::EVENT_PAUSE);
-    if (container) m_ContainerPos = container->position();
+    if (container) {
+        m_ContainerPos = container->position();
+        m_containerAnchoredX = container->anchoredPosition().x;
+    }
     SetHitsOnDisabledGraphics(false);
     if (mask) mask->SetColor(Color(0, 0, 0, 0));
     if (container) {
@@ -94,8 +97,8 @@ Routine BasePopUp::AnimateIn() {
     switch (animType) {
         case AnimType::TopToCenter: co_await tween::AnchorPosY(c, 0, 0.6f).WaitForCompletion(); break;
         case AnimType::LeftToRight:
-            // Back to the world x recorded at the opening, as an anchored x.
-            co_await tween::AnchorPosX(c, m_ContainerPos.x, 0.6f).SetEase(Ease::Linear).WaitForCompletion();
+            // In to where the designer placed the panel.
+            co_await tween::AnchorPosX(c, m_containerAnchoredX, 0.6f).SetEase(Ease::Linear).WaitForCompletion();
             break;
         case AnimType::Scale:
             if (scaleCenter) {
@@ -150,7 +153,7 @@ void BasePopUp::OnClose() {
 }
 
 void BasePopUp::OnDestroy() {
-    // What the popup loaded is its own, packaged pictures included.
+    // Only what the popup fetched itself and no one else shows goes; packaged pictures stay.
     BasePageManager::DestroyTables(loadedSprite, loadedTexture2D, true);
 }
 

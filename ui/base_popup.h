@@ -85,6 +85,7 @@ private:
     engine::Routine _Close();
     void SetHitsOnDisabledGraphics(bool on);
     bool m_closing = false;
+    float m_containerAnchoredX = 0;  // where the designer placed the panel
 };
 
 template <>

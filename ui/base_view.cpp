@@ -120,7 +120,7 @@ Routine BaseView::LoadTexture(std::string url, StreamingTextureCallback callBack
 
 void BaseView::OnDestroy() {
     // Packaged pictures are left to the packaged resources.
-    BasePageManager::DestroyTables(loadedSprite, loadedTexture2D, false);
+    BasePageManager::DestroyTables(loadedSprite, loadedTexture2D);
 }
 
 void BaseView::Bind(ClassBinder<BaseView>& c) { c.field("preLoadTextures", &BaseView::preLoadTextures); }

@@ -1,5 +1,6 @@
 #include "ui/page_view.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/bind.h"
@@ -57,13 +58,17 @@ PageView& PageView::Init() {
     if (horizontal) c->SetPivot({0, 0.5f});
     else if (vertical) c->SetPivot({0.5f, 1});
     m_totalPage = c->childCount() - 1;
-    if (auto first = PagePosition(0)) {
-        m_end = *first;
-        PlaceContent(m_end);
+    // The content stays on the current page (a layout pass must not move it under the dots), and
+    // a drag or an easing in progress goes on toward it.
+    m_currentPage = std::clamp(m_currentPage, 0, std::max(m_totalPage, 0));
+    if (auto end = PagePosition(m_currentPage)) {
+        m_end = *end;
+        if (!m_drag && !_enableUpdate) PlaceContent(m_end);
     }
     if (PageIndicator* indicator = pageIndicator.get()) {
         indicator->SetIPage(Ref<Component>(this));
         indicator->Build(m_totalPage + 1);
+        indicator->ShowPage(m_currentPage);
     }
     return *this;
 }

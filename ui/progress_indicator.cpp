@@ -125,17 +125,29 @@ void ProgressIndicator::setProgress(std::string key, float percent) {
     }
 }
 
-void ProgressIndicator::Update() {
-    if (m_currentProgressKey.empty()) return;
-    float d = m_tempAddPercent - m_speed;
-    if (d < 0) return;
-    m_tempAddPercent = d;
-    SetFill(Fill() + m_speed);
+void ProgressIndicator::Advance(float amount) {
+    SetFill(Fill() + amount);
     if (markRectTransform) {
         Vec2 p = markRectTransform->anchoredPosition();
-        markRectTransform->SetAnchoredPosition({p.x + barWidth * m_speed, p.y});
+        markRectTransform->SetAnchoredPosition({p.x + barWidth * amount, p.y});
     }
-    if (std::fabs(Fill() - 1) < 0.02f) {
+}
+
+void ProgressIndicator::Update() {
+    if (m_currentProgressKey.empty()) return;
+    constexpr float kFull = 0.98f;  // within 0.02 of the end
+    float d = m_tempAddPercent - m_speed;
+    if (d >= 0) {
+        m_tempAddPercent = d;
+        Advance(m_speed);
+    } else if (m_tempAddPercent > 0 && Fill() + m_tempAddPercent > kFull) {
+        // The last bit, smaller than a step, that fills the bar (a key that became current at
+        // 0.97 or more would never take a whole step again).
+        Advance(m_tempAddPercent);
+        m_tempAddPercent = 0;
+    }
+    // Tested every frame: a key can also become current with its bar already full.
+    if (std::fabs(Fill() - 1) < 1 - kFull) {
         removeProgressKey(m_currentProgressKey);
         hideProgress([self = Ref<ProgressIndicator>(this)] {
             if (self) self->resetProgress();

@@ -61,4 +61,6 @@ private:
     void SetFill(float fill);
     float Fill() const;
     void MarkAtStart();
+    // Adds to the fill and moves the mark with it.
+    void Advance(float amount);
 };

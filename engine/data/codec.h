@@ -5,6 +5,8 @@
 //   Vec2/Vec3/Vec4           [x, y], [x, y, z], [x, y, z, w]
 //   Color                    [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA"
 //   Rect                     [x, y, width, height]
+//   Color32                  [r, g, b, a] in 0..255, or "#RRGGBB" / "#RRGGBBAA"
+//   Mat4                     [16 numbers], column by column (m[col][row], as math.h stores it)
 //   list, fixed array        [ ... ]
 //   map by text              { "key": value }
 //   record                   { "field": value } (a struct with static Bind(RecordBinder<S>&))
@@ -284,6 +286,35 @@ template <>
 struct FieldCodec<Rect> {
     static void Read(const Json& j, Rect& v, DataReader& r) { detail::ReadFloats(j, &v.x, 4, r); }
     static void Write(const Rect& v, Json& j, DataWriter&) { j = Json::array({v.x, v.y, v.width, v.height}); }
+};
+template <>
+struct FieldCodec<Color32> {
+    static void Read(const Json& j, Color32& v, DataReader& r) {
+        if (j.is_string()) {
+            Color c;
+            if (detail::ReadColor(j, c, r)) v = Color32::From(c);
+            return;
+        }
+        float f[4];
+        if (!detail::ReadFloats(j, f, 4, r)) return;
+        auto byte = [](float x) { return static_cast<uint8_t>(std::clamp(std::lround(x), 0L, 255L)); };
+        v = {byte(f[0]), byte(f[1]), byte(f[2]), byte(f[3])};
+    }
+    static void Write(const Color32& v, Json& j, DataWriter&) { j = Json::array({v.r, v.g, v.b, v.a}); }
+};
+template <>
+struct FieldCodec<Mat4> {
+    static void Read(const Json& j, Mat4& v, DataReader& r) {
+        float f[16];
+        if (!detail::ReadFloats(j, f, 16, r)) return;
+        for (int c = 0; c < 4; ++c)
+            for (int row = 0; row < 4; ++row) v.m[c][row] = f[c * 4 + row];
+    }
+    static void Write(const Mat4& v, Json& j, DataWriter&) {
+        j = Json::array();
+        for (int c = 0; c < 4; ++c)
+            for (int row = 0; row < 4; ++row) j.push_back(v.m[c][row]);
+    }
 };
 template <>
 struct FieldCodec<Color> {

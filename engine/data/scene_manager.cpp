@@ -1,5 +1,7 @@
 #include "engine/data/scene_manager.h"
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/data/serialize.h"
@@ -29,6 +31,11 @@ Scene SceneManager::GetActiveScene() { return Current().m_active; }
 Callbacks<Scene, LoadSceneMode>& SceneManager::sceneLoaded() { return Current().m_sceneLoaded; }
 
 int SceneManager::sceneCountInBuildSettings() { return static_cast<int>(Current().m_build.size()); }
+
+bool SceneManager::CanLoadScene(std::string_view name) {
+    SceneManager& sm = Current();
+    return std::find(sm.m_build.begin(), sm.m_build.end(), name) != sm.m_build.end() && sm.SceneFile(name).has_value();
+}
 
 std::optional<fs::path> SceneManager::SceneFile(std::string_view name) const {
     auto rel = NormalizeRelativePath(name);

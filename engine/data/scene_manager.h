@@ -37,6 +37,8 @@ public:
     // The same; routines poll `isDone` once a frame.
     static std::shared_ptr<SceneLoad> LoadSceneAsync(std::string_view name) { return LoadScene(name); }
     static int sceneCountInBuildSettings();
+    // Whether the build list names the scene and its file is there to load.
+    static bool CanLoadScene(std::string_view name);
     // Raised after every load, once the new objects exist and before their first frame.
     static Callbacks<Scene, LoadSceneMode>& sceneLoaded();
 

@@ -145,6 +145,25 @@ void Device::SetTitle(const std::string& title) { SDL_SetWindowTitle(m_window, t
 
 void Device::Swap() { SDL_GL_SwapWindow(m_window); }
 
+bool Device::ResizeOffscreen(int width, int height) {
+    if (m_kind != SurfaceKind::Offscreen || width <= 0 || height <= 0) return false;
+    int w = 0, h = 0;
+    DrawableSize(w, h);
+    if (w == width && h == height) return true;
+    // The offscreen driver's surface keeps the size it was made with: a new one takes its place.
+    SDL_Window* fresh = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                                         SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!fresh || SDL_GL_MakeCurrent(fresh, m_context) != 0) {
+        Log::Warning(std::string("The offscreen surface keeps its size: ") + SDL_GetError());
+        if (fresh) SDL_DestroyWindow(fresh);
+        SDL_GL_MakeCurrent(m_window, m_context);
+        return false;
+    }
+    SDL_DestroyWindow(m_window);
+    m_window = fresh;
+    return true;
+}
+
 void DeleteTexture(GLuint& name, uint32_t generation) {
     if (name && Device::IsLive(generation)) glDeleteTextures(1, &name);
     name = 0;

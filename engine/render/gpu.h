@@ -43,6 +43,9 @@ public:
     void DrawableSize(int& width, int& height) const;
     void SetTitle(const std::string& title);
     void Swap();
+    // An offscreen surface of another size for the same context (an engine of the process that asks
+    // for a new size draws into all of it); false, with the old surface kept, when none can be made.
+    bool ResizeOffscreen(int width, int height);
 
     ~Device();
 

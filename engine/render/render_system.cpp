@@ -66,7 +66,7 @@ RenderSystem::RenderSystem(Engine& engine) : m_engine(engine) {
     if (!kind) return;
     gpu::Device* device = gpu::Device::Open(*kind, o.screenWidth, o.screenHeight);
     if (!device) return;
-    if (device->kind() == gpu::SurfaceKind::Offscreen) SDL_SetWindowSize(device->window(), o.screenWidth, o.screenHeight);
+    if (device->kind() == gpu::SurfaceKind::Offscreen) device->ResizeOffscreen(o.screenWidth, o.screenHeight);
     m_device = std::make_unique<DrawDevice>(*device);
     UpdateScreenSize();
 }

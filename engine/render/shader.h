@@ -11,8 +11,10 @@
 //   Sprites/HSV            hue turned by "_Hue" degrees, saturation x "_Saturation", value x "_Value"
 //   Paint/Paint            canvas and pen: texture x vertex colour, colour x _Color.rgb, alpha x
 //                          "_Alpha" x "_MaskTex" alpha; discards alpha below "_Cutoff"
-//   Paint/Scribble         canvas that reveals "_SourceTex" where "_RenderTex" holds alpha (where the
-//                          source is transparent, the render texture's own colour shows)
+//   Paint/Scribble         canvas that reveals "_SourceTex" where "_RenderTex" holds alpha; the
+//                          source's transparent pixels stay transparent, unless "_ShowPainted" is 1:
+//                          then the render texture's own colour shows there (a canvas over a blank
+//                          source shows what was stamped into it)
 //   Particles/Additive     texture x vertex colour x _Color, added (blend 5, 1)
 //   UI/Default             as Sprites/Default
 //   Hidden/Blit            plain copy (blend 1, 0)

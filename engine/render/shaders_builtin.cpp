@@ -107,13 +107,20 @@ void main() {
 const char* kScribble = R"(
 uniform float _Alpha;
 uniform float _Cutoff;
+uniform float _ShowPainted;
 uniform sampler2D _SourceTex;
 uniform sampler2D _RenderTex;
 uniform sampler2D _MaskTex;
 void main() {
     vec4 src = texture(_SourceTex, v_uv);
     vec4 painted = texture(_RenderTex, v_uv);
-    vec4 base = mix(vec4(painted.rgb, 1.0), src, src.a) * v_color;
+    // The source seen where the render texture holds paint, laid over the render texture's own
+    // colour when that is to show (_ShowPainted 1); else the source's transparent pixels stay
+    // transparent.
+    float ownA = clamp(_ShowPainted, 0.0, 1.0) * (1.0 - src.a);
+    float a = src.a + ownA;
+    vec3 rgb = a > 0.0 ? (src.rgb * src.a + painted.rgb * ownA) / a : src.rgb;
+    vec4 base = vec4(rgb, a) * v_color;
     base.rgb *= _Color.rgb;
     base.a *= painted.a * _Alpha * texture(_MaskTex, v_uv).a;
     if (base.a < _Cutoff) discard;
@@ -141,7 +148,8 @@ void RegisterBuiltinShaders() {
                       3000});
     Shader::Register({"Sprites/HSV", "", Fragment(kHsv), Defaults(5, 10, {{"_Hue", 0}, {"_Saturation", 1}, {"_Value", 1}}), 3000});
     Shader::Register({"Paint/Paint", "", Fragment(kPaint), Defaults(5, 10, {{"_Alpha", 1}, {"_Cutoff", 0}}), 3000});
-    Shader::Register({"Paint/Scribble", "", Fragment(kScribble), Defaults(5, 10, {{"_Alpha", 1}, {"_Cutoff", 0}}), 3000});
+    Shader::Register({"Paint/Scribble", "", Fragment(kScribble),
+                      Defaults(5, 10, {{"_Alpha", 1}, {"_Cutoff", 0}, {"_ShowPainted", 0}}), 3000});
     Shader::Register({"Particles/Additive", "", Fragment(kSprite), Defaults(5, 1), 3000});
     Shader::Register({"Hidden/Blit", "", Fragment(kBlit), Defaults(1, 0), 3000});
 }

@@ -139,6 +139,11 @@ TEST_F(ScreenGeometryTest, CameraSettingFitsTheDesignedWidth) {
         {2048, 1536, Native2dCamera2DSetting::FixType::FixWidth, 3.84f},
         {1920, 1080, Native2dCamera2DSetting::FixType::FixWidth, 2.88f},
         {1920, 1080, Native2dCamera2DSetting::FixType::FixHeight, 1.5f},  // left as it was
+        // The whole design in view: its height on wider screens, its width on narrower ones.
+        {1024, 768, Native2dCamera2DSetting::FixType::FitDesign, 3.84f},
+        {1280, 720, Native2dCamera2DSetting::FixType::FitDesign, 3.84f},
+        {1560, 720, Native2dCamera2DSetting::FixType::FitDesign, 3.84f},
+        {768, 1024, Native2dCamera2DSetting::FixType::FitDesign, 3.84f * 16 / 9},
     };
     E();
     for (const Case& c : cases) {
@@ -152,7 +157,17 @@ TEST_F(ScreenGeometryTest, CameraSettingFitsTheDesignedWidth) {
         setting->fixType = c.fix;
         go->SetActive(true);
         EXPECT_NEAR(go->GetComponent<Camera>()->orthographicSize, c.want, 1e-4f) << c.w << "x" << c.h;
+        Destroy(go);
     }
+    // A window that changes shape is fitted again after the frame's updates.
+    Screen::SetSize(1024, 768);
+    auto go = GameObject::Create("Main Camera");
+    auto camera = go->AddComponent<Camera>();
+    go->AddComponent<Native2dCamera2DSetting>()->fixType = Native2dCamera2DSetting::FixType::FitDesign;
+    E().Step();
+    Screen::SetSize(768, 1024);
+    E().Step();
+    EXPECT_NEAR(camera->orthographicSize, 3.84f * 16 / 9, 1e-4f);
 }
 
 TEST_F(ScreenGeometryTest, LayerScalerMatchesTheCanvasScale) {

@@ -1,6 +1,4 @@
 #include "core/sprite_loader.h"
-#include "engine/data/scene_manager.h"
-#include "engine/render/shader.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/image.h"
 #include "tests/core/picture_fixture.h"
@@ -61,6 +59,9 @@ TEST_F(SpriteLoaderTest, EachTargetGetsThePictureOrTheMissingCase) {
             })));
         Runner().StartRoutine(SpriteLoader::LoadTexture(c.type, c.url, SpriteLoader::TextureCallback(
             [&](std::shared_ptr<Texture2D>) { ++textureCalls; })));
+        if (c.type == Type::Resources) {
+            EXPECT_EQ(rendererCalls + spriteCalls, 2) << "a packaged picture comes at once";
+        }
         E().StepFrames(3);
         EXPECT_EQ(rendererCalls, 1);
         EXPECT_EQ(static_cast<bool>(renderer->sprite()), c.found);
@@ -107,35 +108,30 @@ TEST_F(SpriteLoaderTest, AStreamingPictureFreesWhatTheImageShowedBefore) {
     EXPECT_EQ(calls, 4);
 }
 
-TEST_F(SpriteLoaderTest, StartSetEquipsCharactersWithOneMaterialAndSkipsTheOthers) {
-    WriteFile("Scenes/Level3.scene.json", R"({"objects": []})");
-    ASSERT_TRUE(E().scenes().LoadNow("Level3"));
-    auto Mat = [](const std::string& textureName) {
-        auto m = std::make_shared<Material>(Shader::Find("Sprites/Default"));
-        auto t = std::make_shared<Texture2D>(2, 2);
-        t->SetName(textureName);
-        m->SetMainTexture(t);
-        return m;
+TEST_F(SpriteLoaderTest, AStreamingPictureFreesOnlyWhatTheLoaderMadeForThatImage) {
+    E();
+    auto Load = [&](const Ref<Image>& image) {
+        Runner().StartRoutine(SpriteLoader::LoadTexture(Type::StreamingAssets, "Deco/bg.png", image, nullptr));
+        E().StepFrames(3);
     };
-    auto girl = GameObject::Create("girl");
-    auto boy = GameObject::Create("boy");
-    auto old = boy->AddComponent<DynamicAsset>();
-    auto setting = GameObject::Create("settings")->AddComponent<ImageLoadSetting>();
-    setting->autoLoad = true;
-    setting->startSet = true;
-    setting->armatures = {{girl, {Mat("girl_tex")}}, {boy, {Mat("a.png"), Mat("b.png")}}};
-    E().Step();
+    // A picture made at run time by someone else (a photo, a capture) is not the loader's to free.
+    auto photo = GameObject::CreateUI("photo")->AddComponent<Image>();
+    auto captured = SpriteLoader::MakeSprite(std::make_shared<Texture2D>(4, 4));
+    photo->SetSprite(captured);
+    Load(photo);
+    EXPECT_TRUE(Alive(captured) && Alive(captured->texture()));
 
-    EXPECT_EQ(setting->gameObject().name(), "[ImageLoadSetting]");
-    EXPECT_FALSE(setting->startSet);
-    auto equipped = girl->GetComponent<DynamicAsset>();
-    ASSERT_TRUE(equipped);
-    EXPECT_TRUE(equipped->replaceMatTexture);
-    EXPECT_EQ(equipped->material, setting->armatures[0].materials[0]);
-    EXPECT_EQ(equipped->url(), "Resources/Level3/girl_tex.png");
-    EXPECT_TRUE(equipped->autoLoad);
-    EXPECT_EQ(boy->GetComponent<DynamicAsset>(), old) << "a character with two materials keeps what it had";
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "动画: boy 的material大于2，跳过，请重新导出动画！"));
+    // The loader's picture for one image, shown on a second one too: loading into the second frees
+    // nothing; loading into the first frees it.
+    auto first = GameObject::CreateUI("first")->AddComponent<Image>();
+    auto second = GameObject::CreateUI("second")->AddComponent<Image>();
+    Load(first);
+    auto shared = first->sprite();
+    second->SetSprite(shared);
+    Load(second);
+    EXPECT_TRUE(Alive(shared) && Alive(shared->texture()));
+    Load(first);
+    EXPECT_FALSE(Alive(shared));
+    EXPECT_FALSE(Alive(shared->texture()));
 }
-
 }  // namespace

@@ -29,7 +29,9 @@ public:
     Vec2 v2;
     Vec3 v3;
     Color color;
+    std::vector<Color32> bytes;
     Rect rect;
+    Mat4 matrix;
     std::vector<int> list;
     std::map<std::string, float> table;
     Record record;
@@ -45,7 +47,8 @@ public:
     static void Bind(ClassBinder<Everything>& c) {
         c.field("i", &Everything::i).field("f", &Everything::f).field("b", &Everything::b).field("s", &Everything::s)
          .field("mode", &Everything::mode).field("v2", &Everything::v2).field("v3", &Everything::v3)
-         .field("color", &Everything::color).field("rect", &Everything::rect).field("list", &Everything::list)
+         .field("color", &Everything::color).field("bytes", &Everything::bytes).field("rect", &Everything::rect).field("matrix", &Everything::matrix)
+         .field("list", &Everything::list)
          .field("table", &Everything::table).field("record", &Everything::record)
          .field("records", &Everything::records).field("object", &Everything::object)
          .field("transformRef", &Everything::transformRef).field("sibling", &Everything::sibling)
@@ -67,7 +70,8 @@ constexpr const char* kScene = R"({"objects": [
   {"name": "Root", "id": "root", "tag": "Canvas", "layer": "UI", "position": [1, 2, 3], "rotation": [0, 0, 90],
    "components": [{"type": "Everything", "id": "all",
       "i": 7, "f": 1.5, "b": true, "s": "hello", "mode": "Range", "v2": [1, 2], "v3": [1, 2, 3],
-      "color": "#ff800080", "rect": [0, 0, 4, 5], "list": [1, 2, 3], "table": {"a": 0.5},
+      "color": "#ff800080", "bytes": ["#ff800080", [1, 2, 300, -4]], "rect": [0, 0, 4, 5],
+      "matrix": [2, 0, 0, 0,  0, 1, 0, 0,  0, 0, 1, 0,  5, 6, 0, 1], "list": [1, 2, 3], "table": {"a": 0.5},
       "record": {"path": "x/y", "count": 2}, "records": [{"path": "p"}, {"count": 9}],
       "object": "#child", "transformRef": "/Root/Child", "sibling": "#other/Sub", "text": "Texts/hello",
       "onDone": [{"target": "#all", "call": "Hit", "arg": "done"}]}],
@@ -104,7 +108,9 @@ TEST_F(DataTest, EveryFieldKindLoads) {
     EXPECT_EQ(e->v3, Vec3(1, 2, 3));
     EXPECT_NEAR(e->color.g, 128 / 255.0f, 1e-6);
     EXPECT_NEAR(e->color.a, 128 / 255.0f, 1e-6);
+    EXPECT_EQ(e->bytes, (std::vector<Color32>{{255, 128, 0, 128}, {1, 2, 255, 0}})) << "8-bit colours clamp";
     EXPECT_EQ(e->rect, Rect(0, 0, 4, 5));
+    EXPECT_EQ(e->matrix.MultiplyPoint({1, 1, 0}), Vec3(7, 7, 0)) << "column by column: scale x 2, then move by (5, 6)";
     EXPECT_EQ(e->list, (std::vector<int>{1, 2, 3}));
     EXPECT_FLOAT_EQ(e->table["a"], 0.5f);
     EXPECT_EQ(e->record, (Record{"x/y", 2}));
@@ -137,6 +143,8 @@ TEST_F(DataTest, CopyRoundTripsEveryFieldAndRemapsInternalReferences) {
     EXPECT_EQ(b->mode, a->mode);
     EXPECT_EQ(b->color, a->color);
     EXPECT_EQ(b->table, a->table);
+    EXPECT_EQ(b->matrix.m, a->matrix.m);
+    EXPECT_EQ(b->bytes, a->bytes);
     EXPECT_EQ(b->records, a->records);
     EXPECT_EQ(b->text, a->text) << "assets are shared";
     EXPECT_EQ(b->object.get(), &copy->transform().Find("Child")->gameObject()) << "inside: the copy's child";

@@ -190,7 +190,8 @@ TEST_F(LifecycleTest, ReachingThroughADeadHandleThrowsAndIsCaught) {
 }
 
 TEST_F(LifecycleTest, SceneLoadCreatesAllThenNoticesThenStarts) {
-    WriteFile("Scenes/build.json", R"({"scenes": ["One", "Two"]})");
+    WriteFile("Scenes/build.json", R"({"scenes": ["One", "Two", "Gone"]})");
+    WriteFile("Scenes/Extra.scene.json", R"({"objects": []})");
     WriteFile("Scenes/One.scene.json", R"({"objects": [
         {"name": "keep", "components": [{"type": "Tracer", "label": "keep"}]},
         {"name": "old", "components": [{"type": "Tracer", "label": "old"}]}]})");
@@ -212,6 +213,11 @@ TEST_F(LifecycleTest, SceneLoadCreatesAllThenNoticesThenStarts) {
     EXPECT_TRUE(GameObject::Find("keep"));
     EXPECT_EQ(SceneManager::GetActiveScene().name, "Two");
     EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 1);
+    // Loadable by the game: in the build list and there as a file.
+    EXPECT_TRUE(SceneManager::CanLoadScene("One"));
+    EXPECT_FALSE(SceneManager::CanLoadScene("Gone"));
+    EXPECT_FALSE(SceneManager::CanLoadScene("Extra"));
+    EXPECT_FALSE(SceneManager::CanLoadScene("../Scenes/One"));
 }
 
 TEST_F(LifecycleTest, FocusReachesEveryComponent) {

@@ -54,6 +54,25 @@ TEST_F(RenderTest, DeviceIsOpenGlEsThreeAndSharedByEngines) {
         EXPECT_EQ(engine::gpu::Device::Get()->generation(), generation);
     }
     EXPECT_TRUE(engine::gpu::Device::IsLive(generation));
+    // One that asks for another size draws into all of it, on the same context.
+    {
+        auto o = Options();
+        o.screenWidth = 800;
+        o.screenHeight = 1000;
+        engine::Engine other(o);
+        engine::InstallEngineSystems(other);
+        EXPECT_EQ(engine::gpu::Device::Get()->generation(), generation);
+        engine::gpu::Device::Get()->DrawableSize(w, h);
+        EXPECT_EQ(w, 800);
+        EXPECT_EQ(h, 1000);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, w, h);
+        glClearColor(1, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        unsigned char corner[4] = {};
+        glReadPixels(799, 999, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, corner);
+        EXPECT_EQ(corner[0], 255) << "the far corner is on the surface";
+    }
 }
 
 }  // namespace

@@ -97,4 +97,40 @@ TEST_F(LaunchFlowTest, ASecondCreateReturnsTheRunningOverlay) {
     EXPECT_EQ(overlays, 1);
 }
 
+TEST_F(LaunchFlowTest, AChangeAskedForDuringARemovalGetsItsOwnOverlay) {
+    ASSERT_TRUE(E().scenes().LoadNow("LoadingPage"));
+    Ref<Loading> dying = Loading::Create("", 0);
+    E().Step();
+    dying->Remove();
+    E().Step();
+    Ref<Loading> next = Loading::Create("HomePage", 0);
+    ASSERT_TRUE(next);
+    EXPECT_NE(next, dying);
+    EXPECT_EQ(next->nextScene, "HomePage");
+    E().StepUntil([&] { return !dying; }, 60);
+    EXPECT_EQ(Loading::current, next) << "the old removal leaves the new overlay current";
+    EXPECT_TRUE(InputUtil::isOnUI);
+    E().StepUntil([] { return SceneManager::GetActiveScene().name == "HomePage"; }, 600);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "HomePage");
+    E().StepUntil([] { return !Loading::current; }, 120);
+    E().Step();
+    EXPECT_FALSE(InputUtil::isOnUI);
+    EXPECT_FALSE(GameObject::FindIncludingInactive("___block"));
+}
+
+TEST_F(LaunchFlowTest, AChangeToASceneOutsideTheBuildListLeavesThePlayerWhereTheyWere) {
+    ASSERT_TRUE(E().scenes().LoadNow("HomePage"));
+    E().StepFrames(2);
+    Ref<Loading> overlay = Loading::Create("NoSuchPage", 1);
+    ASSERT_TRUE(overlay);
+    E().StepUntil([&] { return !overlay; }, 120);
+    E().Step();
+    EXPECT_FALSE(overlay);
+    EXPECT_FALSE(Loading::current);
+    EXPECT_FALSE(InputUtil::isOnUI) << "touches are not blocked";
+    EXPECT_FALSE(GameObject::FindIncludingInactive("___block"));
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "HomePage");
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "NoSuchPage")) << log.Dump();
+}
+
 }  // namespace

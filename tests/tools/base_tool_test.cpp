@@ -188,7 +188,7 @@ TEST_F(BaseToolTest, TheIconMirrorsAtTheLeftEdgeUntilThePointerReachesTheRightEd
 }
 
 // A loop that plays while the tool is dragged stops with the drag however it ends: released,
-// or cut short by switching the tool off, deactivating it or destroying it.
+// or cut short by switching the tool or its drag off, deactivating it or destroying it.
 TEST_F(BaseToolTest, TheDragLoopStopsWhenADragIsCutShort) {
     tool->dragingToolSoundPath = "Sounds/loop";
     Frames(1);
@@ -198,6 +198,7 @@ TEST_F(BaseToolTest, TheDragLoopStopsWhenADragIsCutShort) {
             Play();
         },
         [&] { tool->SetEnabled(false); },
+        [&] { tool->SetDragEnable(false); },  // as the mini-games do in the middle of a drag
         [&] { drag->gameObject().SetActive(false); },
         [&] {
             engine::Destroy(&drag->gameObject());
@@ -209,6 +210,7 @@ TEST_F(BaseToolTest, TheDragLoopStopsWhenADragIsCutShort) {
         if (i > 0) {  // a fresh tool for every case after the plain release
             drag->BackPosition(DragBackEffect::Immediately, 0);
             tool->SetEnabled(true);
+            tool->SetDragEnable(true);
             drag->gameObject().SetActive(true);
         }
         PickUpAndHold();

@@ -2,6 +2,8 @@
 // target counts through removals and parking, and the drag restrictor.
 #include "tests/tools/drag_fixture.h"
 
+#include "core/audio_manager.h"
+#include "tests/engine/audio_test_sounds.h"
 #include "tools/collision_trigger_tool.h"
 
 namespace dragtest {
@@ -204,6 +206,37 @@ TEST_F(CollisionToolTest, TheRestrictorSendsBackAToolBelowItsHeight) {
     PickUp();
     MoveTo({0, -3, 0});
     EXPECT_TRUE(drag->isDragging());
+}
+
+// Without automatic return the tool is let go at the line: its use ends (end event, loop
+// stopped), it goes back as its drag is set to, and it can be picked up again.
+TEST_F(CollisionToolTest, TheRestrictorWithoutReturnLetsTheToolGoAtTheLine) {
+    WriteFile("Resources/Sounds/loop.wav", audiotest::WavBytes(16, 1, 8000, 8000));
+    E().resources().Rescan();
+    tool->dragingToolSoundPath = "Sounds/loop";
+    drag->releaseAutoBack = true;
+    drag->backEffect = DragBackEffect::TweenPosition;
+    auto restrict = drag->gameObject().AddComponent<UGUIDragRestrict>();
+    restrict->autoBack = false;
+    drag->transform().AsRect()->SetAnchoredPosition({0, 350});  // picked up at world y 1
+    int ends = 0;
+    tool->onToolEnd().AddListener([&] { ++ends; });
+    Frames(1);
+    PickUp();
+    const std::string loop = tool->dragingToolSoundId();
+    ASSERT_FALSE(loop.empty());
+    MoveTo({0, -2.5f, 0});
+    EXPECT_FALSE(drag->isHeld());
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(AudioManager::Instance().GetMusicByGUID(loop)) << "the drag loop plays on";
+    EXPECT_TRUE(drag->canDrag());
+    Release();  // the finger lifts later: nothing more happens
+    EXPECT_EQ(ends, 1);
+    Frames(40);
+    EXPECT_EQ(drag->transform().parent(), &Bar());
+    EXPECT_FALSE(tool->isDragTool());
+    PickUp();
+    EXPECT_TRUE(drag->isHeld()) << "the tool can be picked up again";
 }
 
 }  // namespace

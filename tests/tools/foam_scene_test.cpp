@@ -98,12 +98,13 @@ TEST_F(FoamScene, FoamIsLaidAndWipedToCompletionWhileTheBarFollows) {
     EXPECT_TRUE(clean->activeSelf());
     EXPECT_FALSE(foamed->activeSelf());
     EXPECT_EQ(shower->_totalFoamCount, 20);
-    EXPECT_GE(bar->GetProgress("FoamCleanTool"), 0.9f) << "down to the allowance of 2 of 20";
     Release();
     EXPECT_EQ(ends, 4) << "two ends a drag";
     E().StepFrames(40);
     EXPECT_EQ(container.childCount(), 0);
     EXPECT_FALSE(frame->activeSelf()) << "hidden at the completion";
+    EXPECT_TRUE(bar->completedProgressDic.contains("FoamCleanTool")) << "wiped clean: the shower's key retires";
+    EXPECT_TRUE(bar->m_currentProgressKey.empty());
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << log.Dump();
 }
 

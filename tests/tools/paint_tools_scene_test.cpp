@@ -6,6 +6,7 @@
 #include "tests/tools/tool_scene_fixture.h"
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "engine/ui/image.h"
@@ -47,14 +48,18 @@ protected:
         return Walk(at, at + Vec2{0, 80}, 6);
     }
     // Takes a tool out, up to the height of `from` and along to it, strokes it on to `to` and
-    // lets it go home.
-    void StrokeWith(const std::string& name, Vec2 from, Vec2 to) {
+    // lets it go home (after `beforeRelease`, when given).
+    void StrokeWith(const std::string& name, Vec2 from, Vec2 to, const std::function<void()>& beforeRelease = {}) {
         Vec2 p = PullOut(name);
         p = Walk(p, {p.x, from.y}, 20);
         p = Walk(p, from, 20);
         Hold(from, 70);
         Walk(from, to, 40);
         Hold(to, 10);
+        if (beforeRelease) {
+            Play();
+            beforeRelease();
+        }
         in().Release(to);
         Play();
         this->E().StepFrames(40);
@@ -122,16 +127,17 @@ TEST_F(PaintToolSceneTest, TheMakeupBrushTakesOverFromTheFingerPenAndLeavesNoTem
     auto finger = GameObject::Find("FingerPen")->GetComponent<ScribbleTool>();
     auto makeup = GameObject::Find("MakeupTool")->GetComponent<MakeupTool>();
     auto target = GameObject::Find("MakeupCanvas")->GetComponent<RenderTexturePainter>();
-    auto meter = GameObject::Find("PaintCanvas")->GetComponent<PaintCompleteChecker>();
+    auto meter = GameObject::Find("FingerCanvas")->GetComponent<PaintCompleteChecker>();
     auto hand = GameObject::FindIncludingInactive("Hand");
-    in().Tap(ToolOnPage("FingerPen"));
+    const Vec2 fingerButton = tooltest::ToolScene<enginetest::EngineTest>::ScreenOf("Canvas/FingerArea/FingerPen");
+    in().Tap(fingerButton);
     Play();
     ASSERT_EQ(BaseTool::currentTool, finger.get());
     EXPECT_TRUE(hand->activeSelf());
 
-    // Pulled up from the bar and across the paint canvas to the makeup canvas.
+    // Pulled up from the bar and across the finger's picture to the makeup canvas.
     Vec2 p = PullOut("MakeupTool");
-    p = Walk(p, ScreenAt(*meter->painter(), 0, 192).xy(), 20);
+    p = Walk(p, ScreenAt(*meter->painter(), 0, 60).xy(), 20);
     Play();
     EXPECT_EQ(BaseTool::currentTool, makeup.get());
     EXPECT_TRUE(GameObject::Find("temp paint canvas"));
@@ -147,7 +153,7 @@ TEST_F(PaintToolSceneTest, TheMakeupBrushTakesOverFromTheFingerPenAndLeavesNoTem
     EXPECT_TRUE(hand->activeSelf());  // until the pen is tapped again
 
     E().StepFrames(40);
-    in().Tap(ToolOnPage("FingerPen"));
+    in().Tap(fingerButton);
     Play();
     EXPECT_EQ(BaseTool::currentTool, finger.get());
     EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Dump();
@@ -187,7 +193,19 @@ TEST_F(PaintToolScenePixels, TheMakeupBrushLaysItsPictureAndTheEraserWipesItsCan
     // picture laid upside down shows.
     auto before = DrawScreen();
     EXPECT_TRUE(enginetest::Near(ScreenPixel(before, *wiped, 90, 54), PictureAt(*grey, 90, 54), 6));
-    StrokeWith("MakeupTool", ScreenAt(*makeup, 18, 54).xy(), ScreenAt(*makeup, 162, 54).xy());
+    // The brush passes beside the heart's sides, where the picture is transparent: nothing shows
+    // there, neither while it strokes nor once the stroke is laid.
+    const int outsideY = 80;
+    auto unchanged = [&](const std::shared_ptr<engine::Texture2D>& shot, std::vector<int> xs, const char* when) {
+        for (int px : xs)
+            EXPECT_TRUE(enginetest::Near(ScreenPixel(shot, *makeup, px, outsideY), ScreenPixel(before, *makeup, px, outsideY), 2))
+                << px << " " << when;
+    };
+    for (int px : {4, 175}) ASSERT_EQ(PictureAt(*blush, px, outsideY).a, 0) << px;
+    StrokeWith("MakeupTool", ScreenAt(*makeup, 18, 54).xy(), ScreenAt(*makeup, 162, 54).xy(), [&] {
+        EXPECT_TRUE(GameObject::Find("temp paint canvas"));
+        unchanged(DrawScreen(), {4}, "while stroking");  // the brush itself is over the right side
+    });
     StrokeWith("EraserTool", ScreenAt(*wiped, 18, 54).xy(), ScreenAt(*wiped, 162, 54).xy());
     auto after = DrawScreen();
 
@@ -200,6 +218,7 @@ TEST_F(PaintToolScenePixels, TheMakeupBrushLaysItsPictureAndTheEraserWipesItsCan
     // Away from the strokes the makeup canvas shows nothing over its backdrop, and the eraser's
     // picture stays.
     EXPECT_TRUE(enginetest::Near(ScreenPixel(after, *makeup, 90, 126), ScreenPixel(before, *makeup, 90, 126), 2));
+    unchanged(after, {4, 175}, "once laid");
     EXPECT_TRUE(enginetest::Near(ScreenPixel(after, *wiped, 90, 126), PictureAt(*grey, 90, 126), 6));
     EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Dump();
 }

@@ -59,12 +59,13 @@ TEST_F(PaintPixelTest, EraserRemovesAlphaWhereItPasses) {
     EXPECT_TRUE(Near(px(64, 32), kNothing));
     EXPECT_TRUE(Near(px(64, 10), {0, 0, 255, 255}));
 
-    // Switched off, a None pen paints over the canvas again (red pen, alpha 1).
+    // Switched off, a None pen paints again, its colour added to what the canvas holds (source
+    // and destination both weighed by the pen's alpha).
     p->SetIsErase(false);
     Stroke(*p, {{64, 5}, {64, 60}});
     px = Read(*p);
     EXPECT_TRUE(Near(px(64, 32), kRed));
-    EXPECT_TRUE(Near(px(64, 10), kRed));
+    EXPECT_TRUE(Near(px(64, 10), {255, 0, 255, 255}));
 }
 
 TEST_F(PaintPixelTest, ScribbleCanvasRevealsItsSourceOnScreenWherePainted) {

@@ -117,7 +117,7 @@ TEST_F(PaintLogicTest, EraserSwitchChangesThePenInPlace) {
     const Case cases[] = {
         {PaintType::DrawLine, 5, 10, 1},
         {PaintType::DrawColorfulLine, 5, 10, 1},
-        {PaintType::None, 5, 10, 0},  // blends over the canvas again
+        {PaintType::None, 5, 5, 0},
         {PaintType::Scribble, 5, 1, 0},
     };
     for (const Case& c : cases) {

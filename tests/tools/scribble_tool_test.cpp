@@ -242,6 +242,22 @@ TEST_F(FingerPenTest, APickedUpPenPaintsAfterAMoveOfMoreThanTenPixelsWithItsHand
     EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Dump();
 }
 
+// A press on the UI (dragging another tool, a button) is not a stroke of the finger.
+TEST_F(FingerPenTest, APressOnTheUiPaintsNothing) {
+    auto& button = Img("Button", {-300, 0}, {120, 120}, Color::White());
+    in().Tap(IconOf(*finger));
+    Play();
+    ASSERT_EQ(BaseTool::currentTool, finger.get());
+    const Vec2 handAt = hand->rectTransform().anchoredPosition();
+    Stroke(engine::RectTransformUtility::ScreenPointOf(button.rectTransform()), At(65, 0), 40);
+    EXPECT_EQ(meter->Progress(), 0);
+    EXPECT_EQ(n.start, 0);
+    EXPECT_EQ(n.end, 0);
+    EXPECT_EQ(hand->rectTransform().anchoredPosition(), handAt) << "the hand stays";
+    Stroke(At(-500, 0), At(-65, 0), 40);  // the next press off the UI paints again
+    EXPECT_FLOAT_EQ(meter->Progress(), 0.45f);
+}
+
 TEST_F(FingerPenTest, TappingAnotherPenResetsTheFirstIconAndPicksUpTheSecond) {
     Ref<ScribbleTool> other = Pen("Other", {-200, 0});
     Frames(1);

@@ -64,6 +64,7 @@ TEST_F(ToolBarScene, ASwipeOnAToolPagesTheBarAndAPullTakesTheToolOut) {
     in().Release(moon);
     Play();
     EXPECT_EQ(crystal->currentCollider()->name(), "Moon");
+    EXPECT_FALSE(label->activeSelf()) << "the hover label goes with the drop";
     EXPECT_FALSE(starArrow->gameObject().activeSelf());
     EXPECT_TRUE(crystal->isDragTool());  // unhittable in the bar until it is home
     E().StepFrames(40);

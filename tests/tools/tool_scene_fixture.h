@@ -7,6 +7,7 @@
 
 #include "tests/engine/test_fixture.h"
 
+#include "app/samples.h"
 #include "core/types.h"
 #include "engine/core/game_object.h"
 #include "engine/data/scene_manager.h"
@@ -41,6 +42,7 @@ protected:
         RegisterCoreGameTypes();
         RegisterUiGameTypes();
         RegisterToolsGameTypes();
+        app::RegisterSampleTypes();  // the scene's stand-in for a level controller
     }
     engine::EngineOptions Options() override {
         auto o = Base::Options();

@@ -35,5 +35,24 @@ TEST_F(ToolTestScene, StrokeRevealsThePictureAndCountsTowardCoverage) {
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << log.Dump();
 }
 
+// The picture's frame is not for painting: a stroke along it leaves it as it was, while the
+// picture inside shows where the stroke passes.
+TEST_F(ToolTestScene, PaintStaysInsideThePicturesFrame) {
+    LoadToolScene();
+    auto painter = engine::GameObject::Find("PaintCanvas")->GetComponent<RenderTexturePainter>();
+    auto pixel = [&](const std::shared_ptr<engine::Texture2D>& shot, float px, float py) {
+        engine::Vec3 s = ScreenAt(*painter, px, py);
+        return shot->GetPixel32(static_cast<int>(s.x), static_cast<int>(s.y));
+    };
+    const auto before = DrawScreen();
+    for (float py : {10.0f, 40.0f}) {  // along the top of the frame, then just inside it
+        for (float x = 60; x <= 452; x += 8) painter->Drawing(ScreenAt(*painter, x, py));
+        painter->EndDraw();
+    }
+    const auto after = DrawScreen();
+    EXPECT_TRUE(enginetest::Near(pixel(after, 256, 10), pixel(before, 256, 10), 2)) << "paint over the frame";
+    EXPECT_TRUE(enginetest::Near(pixel(after, 256, 40), {255, 204, 128, 255}, 8)) << "the picture inside";
+}
+
 }  // namespace
 }  // namespace painttest

@@ -180,6 +180,28 @@ TEST_F(DragTest, EachBackEffectReturnsOrRemovesTheElement) {
     EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Dump();
 }
 
+TEST_F(DragTest, AReturnBeforeAnyPickUpKeepsTheElementWhereItStarted) {
+    for (DragBackEffect effect : {DragBackEffect::Immediately, DragBackEffect::TweenPosition, DragBackEffect::TweenScale}) {
+        SCOPED_TRACE(static_cast<int>(effect));
+        Img("Before", {-200, 0}, {100, 100}, Color::White(), &Bar());
+        auto drag = Item("Tool", {120, 30});
+        auto& element = *drag->transform().AsRect();
+        element.SetLocalScale({1.5f, 1.5f, 1});
+        element.SetLocalEulerAngles({0, 0, 30});
+        const Vec3 start = element.localPosition();
+        Frames(1);
+        drag->BackPosition(effect, 0.2f);
+        Frames(20);
+        EXPECT_EQ(element.parent(), &Bar());
+        EXPECT_EQ(element.GetSiblingIndex(), 1);
+        EXPECT_NEAR(Vec3::Distance(element.localPosition(), start), 0, 1e-3f);
+        EXPECT_NEAR(element.localScale().x, 1.5f, 1e-3f);
+        EXPECT_NEAR(element.localEulerAngles().z, 30, 1e-3f);
+        for (auto* child : Bar().children()) engine::Destroy(&child->gameObject());
+        Frames(1);
+    }
+}
+
 TEST_F(DragTest, PressDuringAReturnIsIgnored) {
     auto drag = Item("Tool");
     drag->releaseAutoBack = true;

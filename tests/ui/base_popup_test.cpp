@@ -6,7 +6,10 @@
 #include "core/types.h"
 #include "engine/core/bind.h"
 #include "engine/core/time.h"
+#include "engine/data/resources.h"
+#include "engine/render/texture.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/image.h"
 #include "ui/base_popup.h"
 #include "ui/types.h"
 
@@ -66,12 +69,14 @@ protected:
                          "components": [{"type": "ProbePopUp", "animType": ")") + kind +
                           R"(", "mask": "#mask", "container": "#panel"}],
                          "children": [{"name": "Mask", "rect": {}, "components": [{"type": "Image", "id": "mask"}]},
-                                      {"name": "Panel", "id": "panel", "rect": {"sizeDelta": [300, 200]},
+                                      {"name": "Panel", "id": "panel",
+                                       "rect": {"anchoredPosition": [200, 0], "sizeDelta": [300, 200]},
                                        "components": [{"type": "Image"}]}]}})");
     }
     void MakeCanvas() {
         auto canvas = GameObject::CreateUI("Canvas");
         canvas->SetTag("Canvas");
+        canvas->transform().SetLocalScale({0.01f, 0.01f, 1});  // a canvas unit is 0.01 world unit
         director = GameObject::Create("director")->AddComponent<Pauses>();
     }
     Ref<ProbePopUp> Open(const std::string& kind) {
@@ -119,6 +124,7 @@ TEST_F(BasePopUpTest, SlidingPopupsAndTheCloseEvent) {
             return popup->shown >= 0;
         });
         EXPECT_NEAR(popup->shown - t0, 1.0 / 60 + 1.15, 2.5 / 60);
+        EXPECT_NEAR(popup->container->anchoredPosition().x, 200, 1e-3) << "where the designer placed it";
         if (std::string(kind) == "LeftToRight") EXPECT_EQ(maxMaskAlpha, 0) << "its dimmer never darkens";
         else EXPECT_NEAR(maxMaskAlpha, 0.5f, 1e-3);
         popup->Close();
@@ -168,6 +174,47 @@ TEST_F(BasePopUpTest, WaitsForTheViewToPreload) {
     view->Finish();
     E().StepSeconds(0.1);
     EXPECT_GE(popup->started, 0);
+}
+
+TEST_F(BasePopUpTest, ClosingReleasesOnlyThePicturesThePopupAloneHolds) {
+    const std::string png = Texture2D(4, 4).EncodeToPNG();
+    WriteFile("Resources/UI/shared.png", png);
+    for (const char* name : {"own", "kept"}) WriteFile(std::string("StreamingAssets/Pics/") + name + ".png", png);
+    E();
+    MakeCanvas();
+    // The page shows a packaged picture that the popup loads too.
+    auto pageImage = GameObject::CreateUI("PageImage")->AddComponent<Image>();
+    pageImage->SetSprite(Resources::Load<Sprite>("UI/shared"));
+    auto popup = BasePopUp::Show<ProbePopUp>("ProbeScale", nullptr);
+    auto record = [](std::string path, BasePageManager::AssetPath folder) {
+        BasePageManager::Asset a;
+        a.path = std::move(path);
+        a.folder = folder;
+        return a;
+    };
+    popup->preLoadTextures = {record("UI/shared", BasePageManager::AssetPath::Resources),
+                              record("Pics/own.png", BasePageManager::AssetPath::StreamingAssets),
+                              record("Pics/kept.png", BasePageManager::AssetPath::StreamingAssets)};
+    E().StepUntil([&] { return popup->shown >= 0; });
+    ASSERT_EQ(popup->loadedSprite.size(), 3u);
+    auto shared = pageImage->sprite();
+    EXPECT_EQ(popup->loadedSprite["UI/shared"], shared);
+    std::shared_ptr<Sprite> own = popup->loadedSprite["Pics/own.png"];
+    std::weak_ptr<Texture2D> ownTexture = own->texture();
+    own.reset();
+    // The page takes over a picture the popup fetched.
+    auto keptImage = GameObject::CreateUI("KeptImage")->AddComponent<Image>();
+    keptImage->SetSprite(popup->loadedSprite["Pics/kept.png"]);
+
+    popup->Close();
+    Ref<GameObject> go = &popup->gameObject();
+    E().StepUntil([&] { return !go; });
+    E().Step();
+    EXPECT_FALSE(shared->IsDestroyed());
+    EXPECT_FALSE(shared->texture()->IsDestroyed()) << "packaged pictures are never destroyed by a popup";
+    EXPECT_FALSE(keptImage->sprite()->IsDestroyed());
+    EXPECT_FALSE(keptImage->sprite()->texture()->IsDestroyed());
+    EXPECT_TRUE(ownTexture.expired() || ownTexture.lock()->IsDestroyed()) << "its own picture is released";
 }
 
 }  // namespace

@@ -231,6 +231,7 @@ TEST_F(PageViewTest, PageDotsAreCentredMarkTheCurrentPageAndAreRebuiltWithThePag
     view->NextPage();
     EXPECT_EQ(image(0)->sprite(), off);
     EXPECT_EQ(image(1)->sprite(), on);
+    FramesUntilOver();
 
     AddPage(*content, 5);  // a sixth page: the next layout pass rebuilds the row
     Frames(1);
@@ -238,8 +239,12 @@ TEST_F(PageViewTest, PageDotsAreCentredMarkTheCurrentPageAndAreRebuiltWithThePag
     EXPECT_EQ(indicator->items().size(), 6u);
     EXPECT_EQ(dots.childCount(), 6);
     EXPECT_EQ(indicator->items()[1]->GetComponent<engine::Image>()->sprite(), on);
-    EXPECT_EQ(view->currentPage(), 1);  // kept, while the content went back to the first page
-    EXPECT_EQ(X(), 0);
+    EXPECT_EQ(view->currentPage(), 1);
+    EXPECT_EQ(X(), -kPage) << "the content stays on the current page";
+    Swipe(At(100, 0), {-60, 0}, 3);  // the next swipe turns one page on, without a jump
+    FramesUntilOver();
+    EXPECT_EQ(view->currentPage(), 2);
+    EXPECT_EQ(X(), -2 * kPage);
 }
 
 }  // namespace

@@ -81,6 +81,27 @@ TEST_F(ProgressIndicatorTest, AFullBarCompletesItsKeyAndResets) {
     EXPECT_TRUE(bar->background->gameObject().activeSelf());
 }
 
+// A key that becomes current with its bar (nearly) full still completes, and the bar goes.
+TEST_F(ProgressIndicatorTest, AKeyThatBecomesCurrentNearlyFullCompletes) {
+    struct Case {
+        float atSwitch, later;  // later < 0: no later report
+    };
+    for (Case c : {Case{1, -1}, Case{0.97f, 1}, Case{0.99f, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.atSwitch << " then " << c.later);
+        auto bar = MakeBar();
+        bar->showProgress("A");
+        bar->setProgress("B", 0);
+        bar->setProgress("B", c.atSwitch);  // B becomes current at that fill
+        if (c.later >= 0) bar->setProgress("B", c.later);
+        E().StepFrames(2);
+        EXPECT_TRUE(bar->completedProgressDic.contains("B"));
+        E().StepSeconds(0.35);
+        EXPECT_FALSE(bar->background->gameObject().activeSelf()) << "the bar stays shown";
+        Destroy(&bar->gameObject());
+        E().Step();
+    }
+}
+
 TEST_F(ProgressIndicatorTest, FirstSetOnlyRegistersAndSwitchingDropsThePending) {
     auto bar = MakeBar();
     bar->setProgress("A", 0.4f);
