@@ -16,6 +16,7 @@
 #include "tools/ui_drag.h"
 #include "tools/ui_tool_complete_check.h"
 #include "ui/base_view.h"
+#include "ui/bone2d_armature.h"
 
 class LevelStoryBase;
 
@@ -30,7 +31,7 @@ public:
     engine::Ref<engine::GameObject> gameUIControllerObject;  // for the level's own use
     engine::Ref<engine::Transform> container;
     engine::Ref<engine::Transform> bg;
-    engine::Ref<engine::Component> mainArmature;  // the level's animated character
+    engine::Ref<Bone2D::Armature> mainArmature;  // the level's animated character
     bool useToolInOrder = false;
 
     // ---- filled by the UI controller's wiring and on the first frame ----

@@ -54,6 +54,8 @@ void LevelStoryBase::Bind(ClassBinder<LevelStoryBase>& c) {
 
 
 void LevelStoryBase::Awake() {
+    for (auto& character : GetComponentsInChildren<Bone2D::Armature>(true))
+        if (ActiveBelow(character->gameObject(), transform())) _armatures.push_back(character);
     for (auto& character : GetComponentsInChildren<SkeletonAnimation>(true))
         if (ActiveBelow(character->gameObject(), transform())) _skAnimations.push_back(character);
     ReadData();
@@ -170,27 +172,47 @@ Vec3 LevelStoryBase::RecordedScale(const GameObject& character) {
     return _armaturesScale.try_emplace(character.name(), character.transform().localScale()).first->second;
 }
 
+bool LevelStoryBase::TakesPart(GameObject& character, const std::vector<std::string>& animations,
+                               const std::string& animation) {
+    for (const std::string& name : animations) {
+        const Vec3 scale = RecordedScale(character);
+        if (name != animation) {
+            character.transform().SetLocalScale({0, 0, 0});
+            continue;
+        }
+        character.SetActive(true);
+        character.transform().SetLocalScale(scale);
+        OnPlayAnimationCallBack.Invoke(character, name);
+        return true;
+    }
+    return false;
+}
+
 void LevelStoryBase::CheckRoleAnimation(const TimeLineData& data) {
+    Ref<LevelStoryBase> self(this);
+    for (const Ref<Bone2D::Armature>& character : _armatures) {
+        if (!character || !TakesPart(character->gameObject(), character->anims, data.animation)) continue;
+        // The armature's own clip-end callback: it outlives the story's routines.
+        Ref<Bone2D::Armature> played = character;
+        character->PlayAnimation(data.animation, [self, data, played] {
+            if (self && played) self->OnCharacterLineEnd(data, *played);
+        }, 0);
+    }
     for (const Ref<SkeletonAnimation>& character : _skAnimations) {
         if (!character || !character->skeletonData) continue;
-        GameObject& go = character->gameObject();
+        std::vector<std::string> names;
+        float duration = 0;
         for (const auto& animation : character->skeletonData->animations) {
-            const Vec3 scale = RecordedScale(go);
-            if (animation.name != data.animation) {
-                go.transform().SetLocalScale({0, 0, 0});
-                continue;
-            }
-            go.SetActive(true);
-            character->timeScale = 1;
-            go.transform().SetLocalScale(scale);
-            OnPlayAnimationCallBack.Invoke(go, animation.name);
-            if (AnimationState* state = character->state()) state->SetAnimation(0, animation.name, false);
-            Ref<SkeletonAnimation> played = character;
-            StartRoutine(DelayCall(animation.duration, [this, data, played] {
-                if (played) OnCharacterLineEnd(data, *played);
-            }));
-            break;
+            names.push_back(animation.name);
+            if (animation.name == data.animation) duration = animation.duration;
         }
+        if (!TakesPart(character->gameObject(), names, data.animation)) continue;
+        character->timeScale = 1;
+        if (AnimationState* state = character->state()) state->SetAnimation(0, data.animation, false);
+        Ref<SkeletonAnimation> played = character;
+        StartRoutine(DelayCall(duration, [this, data, played] {
+            if (played) OnCharacterLineEnd(data, *played);
+        }));
     }
     StartRoutine(DelayCall(0.5f, [this, role = data.role] {
         if (role.empty() || !bottomText || !bottomText->headIcon) return;
@@ -201,6 +223,11 @@ void LevelStoryBase::CheckRoleAnimation(const TimeLineData& data) {
 void LevelStoryBase::OnCharacterLineEnd(const TimeLineData& line, SkeletonAnimation& character) {
     if (!line.endAnimation.empty())
         if (AnimationState* state = character.state()) state->SetAnimation(0, line.endAnimation, false);
+    ShowInteraction(line);
+}
+
+void LevelStoryBase::OnCharacterLineEnd(const TimeLineData& line, Bone2D::Armature& character) {
+    if (!line.endAnimation.empty()) character.PlayAnimation(line.endAnimation);
     ShowInteraction(line);
 }
 

@@ -23,6 +23,7 @@
 #include "engine/render/sprite.h"
 #include "levels/bottom_text.h"
 #include "levels/sound_time_line_player.h"
+#include "ui/bone2d_armature.h"
 
 class LevelStoryBase : public engine::Component {
 public:
@@ -70,6 +71,7 @@ protected:
 
     std::deque<DD> _direction;
     std::map<std::string, engine::Ref<engine::GameObject>> _interactionGo;
+    std::vector<engine::Ref<Bone2D::Armature>> _armatures;
     std::vector<engine::Ref<engine::SkeletonAnimation>> _skAnimations;
     std::deque<TimeLineData> _datas;
     std::map<std::string, engine::Vec3> _armaturesScale;
@@ -80,7 +82,12 @@ private:
     void WireInteraction(const std::string& name, engine::GameObject& go);
     void MakeInteractionPlaceholder(const std::string& name);
     void OnVoiceEnd(const TimeLineData& line);
+    // Shows the character at its recorded scale when one of its animations is the line's, and
+    // hides it when none is; whether it plays the line.
+    bool TakesPart(engine::GameObject& character, const std::vector<std::string>& animations,
+                   const std::string& animation);
     void OnCharacterLineEnd(const TimeLineData& line, engine::SkeletonAnimation& character);
+    void OnCharacterLineEnd(const TimeLineData& line, Bone2D::Armature& character);
     void ShowInteraction(const TimeLineData& line);
     void HideHandClickTip() const;
     engine::Vec3 RecordedScale(const engine::GameObject& character);

@@ -3,6 +3,7 @@
 #include "tests/levels/story_fixture.h"
 
 #include "core/messenger.h"
+#include "engine/data/serialize.h"
 #include "engine/physics/collider2d.h"
 #include "levels/sound_time_line_player.h"
 
@@ -149,6 +150,24 @@ TEST_F(StoryPlayerTest, CharactersShowForTheirLinesAndAnInteractionTapMovesOn) {
     E().StepSeconds(0.2);  // the tap on the last line's object ends the story
     EXPECT_EQ(ends, 1);
     EXPECT_FALSE(NextShown());
+}
+
+TEST_F(StoryPlayerTest, AnAnimatedCharacterPlaysItsLineThenItsEndAnimation) {
+    MakeStage();
+    MakeStory("Right,Owl,0,Vo/f_great,Hoot!,action,idle,,\n"
+              ",,0,,,,,,\n");
+    Ref<GameObject> owl = InstantiateTemplate("Home/LogoArmature", &story->transform());
+    ASSERT_TRUE(owl);
+    auto armature = owl->GetComponent<Bone2D::Armature>();
+    story->StartStory();
+    E().StepSeconds(0.2);
+    EXPECT_EQ(armature->animIndex(), 1);  // "action"
+    EXPECT_EQ(owl->transform().localScale(), (Vec3{1, 1, 1}));
+    E().StepSeconds(3);
+    EXPECT_EQ(armature->animIndex(), 0);  // then "idle"
+    ASSERT_TRUE(TapNext());
+    E().StepSeconds(0.2);
+    EXPECT_EQ(owl->transform().localScale(), (Vec3{0, 0, 0}));
 }
 
 TEST_F(StoryPlayerTest, ASkipCancelsTheCharactersEndAndTheHeadIcon) {
