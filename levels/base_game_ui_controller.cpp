@@ -163,7 +163,9 @@ void BaseGameUIController::WireTool(BaseGameViewController& view, UGUIDrag& drag
     if (check) {
         view.checkTools.push_back(check);
         if (check->clickTool)
-            check->OnClickToolClick.AddListener(this, [this, n, check] { SendToView("OnTool" + n + "Click", Arg(check), true); });
+            check->OnClickToolClick.AddListener(this, [this, n, check] {
+                SendToView("OnTool" + n + "Click", Arg(check), true);
+            });
     }
     if (tool) {
         tool->onToolStart().AddListener(this, [this, n, trigger] {
@@ -181,7 +183,9 @@ void BaseGameUIController::WireTool(BaseGameViewController& view, UGUIDrag& drag
     }
     if (trigger) {
         trigger->startDragSoundPath = "UI/tools_picked";
-        trigger->onHoverCollisionsEvt().AddListener(this, [this, n, trigger] { SendToView("OnTool" + n + "Hover", Arg(trigger), true); });
+        trigger->onHoverCollisionsEvt().AddListener(this, [this, n, trigger] {
+            SendToView("OnTool" + n + "Hover", Arg(trigger), true);
+        });
         trigger->onHoverOutCollisionsEvt().AddListener(this, [this, n, trigger] {
             SendToView("OnTool" + n + "HoverOut", Arg(trigger), false);
         });
@@ -211,7 +215,9 @@ void BaseGameUIController::SetupSecondIcons() {
             if (!icon) continue;
             icon->onClickEvent().RemoveAllListeners();
             Ref<GameObject> iconObject(&child->gameObject());
-            icon->onClickEvent().AddListener(this, [this, message, iconObject] { SendToView(message, Arg(iconObject), true); });
+            icon->onClickEvent().AddListener(this, [this, message, iconObject] {
+                SendToView(message, Arg(iconObject), true);
+            });
             icon->onClickEvent().AddListener(this, [scroll] {
                 if (scroll) scroll->CloseBtnAnimation();
             });
@@ -376,16 +382,9 @@ void BaseGameUIController::ShowCollisionTriggerToolHandTip(const Component& tool
     ShowHandTip(tool.transform().position(), trigger->colliders.front()->transform().position(), 3);
 }
 
-void BaseGameUIController::ShowHandClickTip(Vec3 pos) {
-    if (!handClickTip) return;
-    handClickTip->SetAsLastSibling();
-    handClickTip->SetPosition(pos);
-    handClickTip->gameObject().SetActive(true);
-}
+void BaseGameUIController::ShowHandClickTip(Vec3 pos) { ShowTapHint(handClickTip, pos); }
 
-void BaseGameUIController::HideHandClickTip() {
-    if (handClickTip) handClickTip->gameObject().SetActive(false);
-}
+void BaseGameUIController::HideHandClickTip() { HideTapHint(handClickTip); }
 
 // ---- page buttons ----
 

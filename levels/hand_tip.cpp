@@ -41,3 +41,14 @@ void StopHandTip(Sequence& loop, Transform& hint) {
     KillHint(loop, hint);
     hint.gameObject().SetActive(false);
 }
+
+void ShowTapHint(const Ref<RectTransform>& hint, Vec3 pos) {
+    if (!hint) return;
+    hint->SetAsLastSibling();
+    hint->SetPosition(pos);
+    hint->gameObject().SetActive(true);
+}
+
+void HideTapHint(const Ref<RectTransform>& hint) {
+    if (hint) hint->gameObject().SetActive(false);
+}

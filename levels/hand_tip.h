@@ -1,5 +1,6 @@
-// The looping drag hint shared by the level tool bars and the mini-games: the hand stands opaque at
-// the start for 0.2 s, glides to the end, fades out in 0.2 s, stays hidden 0.2 s and starts again.
+// The hints shared by the level tool bars and the mini-games: the looping drag hint (the hand
+// stands opaque at the start for 0.2 s, glides to the end, fades out in 0.2 s, stays hidden 0.2 s
+// and starts again) and the tap hint shown at a point.
 #pragma once
 
 #include "engine/core/transform.h"
@@ -17,3 +18,7 @@ engine::Sequence LoopHandTip(engine::Sequence& loop, engine::Transform& hint, en
 
 // Stops the loop and the hint's tweens, without completing them, and hides the hint.
 void StopHandTip(engine::Sequence& loop, engine::Transform& hint);
+
+// The tap hint, in front of its siblings at world point `pos`; nothing without a hint.
+void ShowTapHint(const engine::Ref<engine::RectTransform>& hint, engine::Vec3 pos);
+void HideTapHint(const engine::Ref<engine::RectTransform>& hint);

@@ -151,7 +151,8 @@ Routine LevelStoryBase::StartDialogue() {
         auto onVoiceEnd = [self, line] {
             if (self) self->OnVoiceEnd(line);
         };
-        const float length = AudioHelper::Instance().PlaySoundEffectWithText(line.filePath, line.text, dirRight, onVoiceEnd);
+        const float length =
+            AudioHelper::Instance().PlaySoundEffectWithText(line.filePath, line.text, dirRight, onVoiceEnd);
         co_await Wait(length + 0.5);
     } else {
         if (!line.filePath.empty()) AudioHelper::Instance().PlaySoundEffect(line.filePath, 1, line.delay);

@@ -60,16 +60,9 @@ void MiniGamePopUp::HideHandTip() {
     if (handTip) StopHandTip(m_HandTipQue, *handTip);
 }
 
-void MiniGamePopUp::ShowHandClickTip(Vec3 pos) {
-    if (!handClickTip) return;
-    handClickTip->SetAsLastSibling();
-    handClickTip->SetPosition(pos);
-    handClickTip->gameObject().SetActive(true);
-}
+void MiniGamePopUp::ShowHandClickTip(Vec3 pos) { ShowTapHint(handClickTip, pos); }
 
-void MiniGamePopUp::HideHandClickTip() {
-    if (handClickTip) handClickTip->gameObject().SetActive(false);
-}
+void MiniGamePopUp::HideHandClickTip() { HideTapHint(handClickTip); }
 
 Routine MiniGamePopUp::DelayCallBack(float delay, std::function<void()> callBack) {
     co_await Wait(delay);

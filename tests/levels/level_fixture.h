@@ -56,7 +56,7 @@ public:
     void OnToolStart() { Note("OnToolStart"); }
     void OnToolsStart() { Note("OnToolsStart"); }
     void OnToolsEnd() { Note("OnToolsEnd"); }
-    void OnChangeColor(engine::GameObject* icon) { Note("OnChangeColor " + (icon ? icon->name() : std::string("none"))); }
+    void OnChangeColor(engine::GameObject* icon) { Note("OnChangeColor " + (icon ? icon->name() : "none")); }
     void OnShellConfirmed() { Note("OnShellConfirmed"); }
 
     static void Bind(engine::ClassBinder<ProbeView>& c) {

@@ -183,7 +183,8 @@ TEST_F(LevelTestScene, TheWholeLevelPlaysByTouch) {
     // The map is not in the game yet: the overlay says so and the player stays.
     int errors = 0;
     for (const auto& entry : log.entries())
-        errors += entry.level == LogLevel::Error && entry.text.find("\"MapPage\" is not in the build list") == std::string::npos;
+        errors += entry.level == LogLevel::Error &&
+                  entry.text.find("\"MapPage\" is not in the build list") == std::string::npos;
     EXPECT_EQ(errors, 0) << log.Dump();
     EXPECT_FALSE(log.Contains("Sound not found")) << log.Dump();
 }

@@ -114,7 +114,8 @@ TEST_F(StoryPlayerTest, CharactersShowForTheirLinesAndAnInteractionTapMovesOn) {
     auto twin = AddCharacter("Pip", "LevelTest/luma");           // same name: shares Pip's scale
     pip->transform().SetLocalScale({2, 2, 1});
     std::vector<std::string> played;
-    story->OnPlayAnimationCallBack.Add([&](GameObject& go, const std::string& anim) { played.push_back(go.name() + " " + anim); });
+    story->OnPlayAnimationCallBack.Add(
+        [&](GameObject& go, const std::string& anim) { played.push_back(go.name() + " " + anim); });
     story->StartStory();
     E().Step();
     EXPECT_FALSE(door.gameObject().activeSelf());  // hidden until its line

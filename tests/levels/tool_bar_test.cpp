@@ -47,7 +47,7 @@ TEST_F(ToolBarTest, TheBarSlidesInThenSixIconsOneAfterAnother) {
     }, 120);
     EXPECT_NEAR(bar.anchoredPosition().x, 85, 0.5);
     EXPECT_NEAR(starts[1], 0.85, 2.0 / 60);
-    for (int i = 2; i <= 6; ++i) EXPECT_NEAR(starts[static_cast<size_t>(i)] - starts[static_cast<size_t>(i) - 1], 0.1, 1.5 / 60);
+    for (size_t i = 2; i <= 6; ++i) EXPECT_NEAR(starts[i] - starts[i - 1], 0.1, 1.5 / 60);
     EXPECT_EQ(BlockLayer::blocks().size(), 1u);  // until the last icon is on its way
     E().StepSeconds(0.15);
     EXPECT_TRUE(BlockLayer::blocks().empty());
@@ -58,7 +58,7 @@ TEST_F(ToolBarTest, TheBarSlidesInThenSixIconsOneAfterAnother) {
 
 TEST_F(ToolBarTest, ABarWithFewIconsDoesNotWaitForTheMissingOnes) {
     MakeLevel();
-    RectTransform& bar = MakeBar(4);
+    MakeBar(4);
     StartLevel();
     const double t0 = Now();
     ui->StartRoutine(ui->ShowUI(0.7f));
@@ -93,7 +93,9 @@ TEST_F(ToolBarTest, TheSecondBarTakesTheFirstBarsPlaceAndConfirmsWhenHidden) {
             toggles.push_back(toggle);
         }
     }
-    Rect("HiddenGroup", {0, 0}, {10, 10}, &holder).gameObject().AddComponent<HorizontalLayoutGroup>()->gameObject().SetActive(false);
+    GameObject& hidden = Rect("HiddenGroup", {0, 0}, {10, 10}, &holder).gameObject();
+    hidden.AddComponent<HorizontalLayoutGroup>();
+    hidden.SetActive(false);
     StartLevel();
     ASSERT_EQ(ui->SecondIcons.size(), 2u);  // the inactive group is not one
     EXPECT_FALSE(ui->SecondIcons[0]->gameObject().activeSelf());  // hidden by the wiring

@@ -90,7 +90,7 @@ protected:
         }
         StartLevel();
     }
-    bool Complete(int i) const { return tools[static_cast<size_t>(i)]->GetComponent<UIToolCompleteCheck>()->Complete(); }
+    bool Complete(size_t i) const { return tools[i]->GetComponent<UIToolCompleteCheck>()->Complete(); }
     std::vector<Ref<UGUIDrag>> tools;
 };
 
@@ -151,7 +151,8 @@ TEST_F(ToolWiringTest, CollisionTargetsByKeyAndMovesBehindTheBlocker) {
         auto go = GameObject::Create(name);
         go->transform().SetParent(&view->transform(), false);
         go->AddComponent<BoxCollider2D>();
-        if (std::string(name) == "RoseBush") GameObject::Create("Arrow")->transform().SetParent(&go->transform(), false);
+        if (std::string(name) == "RoseBush")
+            GameObject::Create("Arrow")->transform().SetParent(&go->transform(), false);
     }
     Child("Target").gameObject().AddComponent<BoxCollider2D>();  // under the UI controller
     StartLevel();

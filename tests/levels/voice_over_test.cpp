@@ -13,8 +13,12 @@ using leveltest::StoryTest;
 class SubtitleEvents : public Component {
 public:
     std::vector<std::string> texts;
-    void OnEnable() override { Messenger::AddListener(BottomText::EVENT_SHOW_TIMELINE_TEXT, this, &SubtitleEvents::Show); }
-    void OnDisable() override { Messenger::RemoveListener(BottomText::EVENT_SHOW_TIMELINE_TEXT, this, &SubtitleEvents::Show); }
+    void OnEnable() override {
+        Messenger::AddListener(BottomText::EVENT_SHOW_TIMELINE_TEXT, this, &SubtitleEvents::Show);
+    }
+    void OnDisable() override {
+        Messenger::RemoveListener(BottomText::EVENT_SHOW_TIMELINE_TEXT, this, &SubtitleEvents::Show);
+    }
     void Show(std::string text, float) { texts.push_back(std::move(text)); }
 };
 
