@@ -136,8 +136,10 @@ TEST_F(ToolDoneTest, InOrderEachDoneToolOpensTheNextAndThereIsNoNextAfterTheLast
     EXPECT_TRUE(tools[1]->GetComponent<UIToolCompleteCheck>()->touchEnable);
     EXPECT_FALSE(tools[2]->GetComponent<UIToolCompleteCheck>()->touchEnable);
 
-    // A level with fewer registered checks than done tools has no next tool to open.
+    // A level with fewer registered checks than done tools has no next tool to open (and nothing
+    // is read past the list: the sanitizers would tell).
     view->checkTools.resize(2);
+    view->checkTools.shrink_to_fit();
     view->SetToolDone(tools[1]);
     E().StepSeconds(2);
     EXPECT_EQ(view->CompletedToolCount(), 2);
