@@ -36,7 +36,7 @@ struct Bench {
         o.graphics = GraphicsMode::Null;
         engine = std::make_unique<Engine>(o);
         InstallEngineSystems(*engine);
-        if (!engine->scenes().LoadNow("LevelTest")) return false;
+        if (!SceneManager::Of(*engine).LoadNow("LevelTest")) return false;
         engine->Step();
         Ref<LevelTest::LevelPageManager> page = LevelTest::LevelPageManager::Instance;
         if (!page || !page->gameViewController) return false;
@@ -92,7 +92,7 @@ void BM_LevelFrameStoryLine(benchmark::State& state) {
         b.engine->Step();
         if (++frames == 120) {
             state.PauseTiming();
-            b.engine->scenes().LoadNow("LevelTest");
+            SceneManager::Of(*b.engine).LoadNow("LevelTest");
             b.engine->Step();
             b.view = LevelTest::LevelPageManager::Instance->gameViewController;
             b.ToFirstLine();

@@ -1,5 +1,6 @@
 #include "core/sprite_loader.h"
 
+#include "core/dynamic_asset.h"
 #include "core/res_manager.h"
 #include "engine/data/resources.h"
 #include "engine/render/sprite_renderer.h"

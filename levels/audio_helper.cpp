@@ -5,7 +5,7 @@
 #include "core/audio_manager.h"
 #include "core/messenger.h"
 #include "engine/audio/audio_clip.h"
-#include "engine/core/bind.h"
+#include "engine/data/bind.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/data/resources.h"

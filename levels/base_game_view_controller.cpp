@@ -3,7 +3,7 @@
 #include "core/audio_manager.h"
 #include "core/block_layer.h"
 #include "core/game_page_manager.h"
-#include "engine/core/bind.h"
+#include "engine/data/bind.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/data/serialize.h"

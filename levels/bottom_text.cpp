@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/messenger.h"
-#include "engine/core/bind.h"
+#include "engine/data/bind.h"
 #include "engine/core/game_object.h"
 #include "engine/tween/text_typing.h"
 #include "engine/tween/tween.h"

@@ -4,7 +4,7 @@
 #include "core/game_page_manager.h"
 #include "core/messenger.h"
 #include "core/sprite_loader.h"
-#include "engine/core/bind.h"
+#include "engine/data/bind.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider2d.h"

@@ -1,7 +1,7 @@
 #include "minigames/make_stars_popup.h"
 
 #include "core/audio_manager.h"
-#include "engine/core/bind.h"
+#include "engine/data/bind.h"
 #include "engine/tween/tween.h"
 #include "levels/level_test/level_test.h"
 #include "ui/ui_touch_scale.h"

@@ -4,7 +4,7 @@
 
 #include "core/audio_manager.h"
 #include "core/block_layer.h"
-#include "engine/core/bind.h"
+#include "engine/data/bind.h"
 #include "engine/core/game_object.h"
 #include "levels/hand_tip.h"
 

@@ -1,6 +1,6 @@
 #include "minigames/types.h"
 
-#include "engine/core/bind.h"
+#include "engine/data/bind.h"
 #include "minigames/make_stars_popup.h"
 #include "minigames/mini_game_pop_up.h"
 

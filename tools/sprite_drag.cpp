@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "core/input_util.h"
-#include "engine/core/bind.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
+#include "engine/data/bind.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics2d.h"
 #include "engine/tween/tween.h"

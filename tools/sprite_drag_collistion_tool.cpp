@@ -1,7 +1,7 @@
 #include "tools/sprite_drag_collistion_tool.h"
 
-#include "engine/core/bind.h"
 #include "engine/core/game_object.h"
+#include "engine/data/bind.h"
 #include "tools/sprite_tool_support.h"
 
 using namespace engine;

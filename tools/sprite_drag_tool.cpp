@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/bind.h"
 #include "engine/core/game_object.h"
+#include "engine/data/bind.h"
 #include "tools/sprite_tool_support.h"
 
 using namespace engine;

@@ -1,8 +1,8 @@
 #include "tools/sprite_foam_tool.h"
 
-#include "engine/core/bind.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/data/bind.h"
 #include "engine/tween/tween.h"
 #include "tools/sprite_tool_support.h"
 

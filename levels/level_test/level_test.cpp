@@ -1,7 +1,7 @@
 #include "levels/level_test/level_test.h"
 
 #include "core/audio_manager.h"
-#include "engine/core/bind.h"
+#include "engine/data/bind.h"
 #include "engine/core/game_object.h"
 #include "engine/tween/tween.h"
 #include "ui/base_popup.h"

@@ -29,7 +29,7 @@ protected:
     void Load(Vec2 screen = {1024, 768}) {
         E();
         Screen::SetSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
-        ASSERT_TRUE(E().scenes().LoadNow("SpriteToolTest"));
+        ASSERT_TRUE(engine::SceneManager::Of(E()).LoadNow("SpriteToolTest"));
         E().Step();
         board = GameObject::Find("Board")->GetComponent<app::SampleSpriteToolBoard>();
         ASSERT_TRUE(board);

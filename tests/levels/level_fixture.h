@@ -12,7 +12,7 @@
 
 #include "app/game_app.h"
 #include "core/game_page_manager.h"
-#include "engine/core/bind.h"
+#include "engine/data/bind.h"
 #include "engine/core/time.h"
 #include "levels/base_game_ui_controller.h"
 #include "levels/base_game_view_controller.h"

@@ -22,7 +22,7 @@ using namespace engine;
 class LevelTestScene : public flowtest::GameTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(E().scenes().LoadNow("LevelTest"));
+        ASSERT_TRUE(engine::SceneManager::Of(E()).LoadNow("LevelTest"));
         E().Step();
         page = LevelTest::LevelPageManager::Instance;
         ASSERT_TRUE(page && page->gameViewController && page->uiController);

@@ -8,7 +8,7 @@
 #include "core/block_layer.h"
 #include "core/director.h"
 #include "core/messenger.h"
-#include "engine/core/bind.h"
+#include "engine/data/bind.h"
 #include "engine/core/game_object.h"
 #include "minigames/mini_game_pop_up.h"
 

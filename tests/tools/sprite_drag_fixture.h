@@ -53,7 +53,7 @@ protected:
     // A silent clip at Resources/<path>.wav, `seconds` long.
     void Sound(const std::string& path, float seconds = 1) {
         WriteFile("Resources/" + path + ".wav", audiotest::WavBytes(16, 1, 8000, static_cast<int>(8000 * seconds)));
-        E().resources().Rescan();
+        engine::Resources::Of(E()).Rescan();
     }
     static std::shared_ptr<engine::Sprite> Picture(int pixels = 100) {
         auto t = std::make_shared<engine::Texture2D>(pixels, pixels);

@@ -273,7 +273,7 @@ TEST_F(SpriteDragTest, ALoopingDragSoundEndsWhenItsToolIsDisabledOrGoesWithItsSc
             E().Step();
             Grab({0, 0, 0}, {1, 0, 0}, 5);
             ASSERT_TRUE(Playing("Sounds/loop"));
-            if (sceneChange) ASSERT_TRUE(E().scenes().LoadNow("Next"));
+            if (sceneChange) ASSERT_TRUE(engine::SceneManager::Of(E()).LoadNow("Next"));
             else tool->SetEnabled(false);
             E().Step();
             EXPECT_FALSE(Playing("Sounds/loop"));
