@@ -6,6 +6,7 @@
 #include "levels/base_game_view_controller.h"
 #include "levels/bottom_text.h"
 #include "levels/level_story_base.h"
+#include "levels/level1/level1.h"
 #include "levels/level_test/level_test.h"
 #include "levels/sound_time_line_player.h"
 
@@ -19,6 +20,9 @@ void RegisterLevelsGameTypes() {
     r.Register<AudioHelper, engine::Component>();
     r.Register<BottomText, engine::Component>();
     // the level test scene
+    r.Register<Level1::GameViewController, BaseGameViewController>();
+    r.Register<Level1::GameUIController, BaseGameUIController>();
+    r.Register<Level1::LevelPageManager, GamePageManager>();
     r.Register<LevelTest::GameViewController, BaseGameViewController>();
     r.Register<LevelTest::GameUIController, BaseGameUIController>();
     r.Register<LevelTest::LevelPageManager, GamePageManager>();
