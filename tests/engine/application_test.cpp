@@ -36,14 +36,14 @@ TEST_F(ApplicationTest, OpenURLTakesWebStoreAndMailAddressesWithoutControlCharac
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
-        E().application().SetLaunchBrowser(false);
-        std::string before = E().application().lastOpenedUrl();
+        Application::Of(E()).SetLaunchBrowser(false);
+        std::string before = Application::Of(E()).lastOpenedUrl();
         log.Clear();
         Application::OpenURL(c.url);
         if (c.opens) {
-            EXPECT_EQ(E().application().lastOpenedUrl(), c.url);
+            EXPECT_EQ(Application::Of(E()).lastOpenedUrl(), c.url);
         } else {
-            EXPECT_EQ(E().application().lastOpenedUrl(), before);
+            EXPECT_EQ(Application::Of(E()).lastOpenedUrl(), before);
             EXPECT_TRUE(log.Contains(LogLevel::Warning, "Refusing to open")) << log.Dump();
         }
     }

@@ -47,7 +47,7 @@ const BadFile kBadFiles[] = {
      R"({"objects": [{"name": "A", "active": 1}]})", ": A.active: expected true or false, found number", true},
     {"an override path that is a number", "Scenes/OverridePath.scene.json",
      R"({"objects": [{"template": "Prefabs/Box", "overrides": [{"path": 5, "active": false}]}]})",
-     "/overrides[0].path: expected a text, found number", true},
+     ": template Prefabs/Box/overrides[0].path: expected a text, found number", true},
     {"a malformed object handle", "Scenes/Handle.scene.json",
      R"({"objects": [{"name": "A", "components": [{"type": "Everything", "object": {"$h": ["x", 1]}}]}]})",
      ": A/components[0](Everything).object: ", true},
@@ -73,7 +73,7 @@ protected:
             SceneManager again(E());
             return again.buildList().size() == 2;
         }
-        if (name.ends_with(".scene.json")) return E().scenes().LoadNow(stem);
+        if (name.ends_with(".scene.json")) return SceneManager::Of(E()).LoadNow(stem);
         if (name.ends_with(".template.json")) return static_cast<bool>(InstantiateTemplate(stem));
         if (name.ends_with(".anim.json")) return Resources::Load<AnimationClip>(stem) != nullptr;
         if (name.ends_with(".skeleton.json")) return Resources::Load<SkeletonData>(stem) != nullptr;
@@ -84,10 +84,10 @@ protected:
 
 TEST_F(BadDataFilesTest, EachGivesOneErrorNamingTheFileAndThePlaceAndTheGameGoesOn) {
     for (const BadFile& c : kBadFiles) WriteFile(c.file, c.text);
-    E().resources().Rescan();
+    Resources::Of(E()).Rescan();
     for (const BadFile& c : kBadFiles) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(E().scenes().LoadNow("Main"));
+        ASSERT_TRUE(SceneManager::Of(E()).LoadNow("Main"));
         log.Clear();
         bool loaded = false;
         try {

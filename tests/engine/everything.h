@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/bind.h"
+#include "engine/data/bind.h"
 #include "engine/data/resources.h"
 
 // (At the top level, so that the data files name it "Everything".)

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view input = fuzz::AsText(data, size);
     size_t nul = input.find('\0');
     world.folder.Write("data/prefs.json", input.substr(0, nul));
-    engine::Prefs& prefs = world.e->prefs();
+    engine::Prefs& prefs = engine::Prefs::Of(*world.e);
     prefs.Reload();
     // A damaged file was put aside; that is not kept from one input to the next.
     for (const auto& entry : std::filesystem::directory_iterator(world.folder.path() / "data"))

@@ -3,7 +3,7 @@
 // start, update and are drawn (without a screen), and the next input's scene load destroys them.
 #include "fuzz_world.h"
 
-#include "engine/data/registry.h"
+#include "engine/core/registry.h"
 #include "engine/data/resources.h"
 #include "engine/data/scene_manager.h"
 #include "engine/data/serialize.h"
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::World& w = TheWorld();
     std::string_view text = fuzz::AsText(data, size);
     w.folder.Write("Scenes/Fuzz.scene.json", text);
-    w.e->scenes().LoadNow("Fuzz");
+    engine::SceneManager::Of(*w.e).LoadNow("Fuzz");
 
     w.folder.Write("Resources/Fuzz.template.json", text);
     const engine::AssetLoader* loader = engine::AssetLoaders::Find(typeid(engine::Template));
