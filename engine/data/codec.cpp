@@ -136,7 +136,10 @@ void DataReader::ResolveAll() {
         if (!field) continue;
         std::vector<std::string> saved = std::move(m_path);
         m_path = {p.where};
-        CodecsOf(*field).visit(*owner, p.steps, [&](void* slot) { p.assign(slot, ResolveNow(p.value)); });
+        bool found = CodecsOf(*field).visit(*owner, p.steps, [&](void* slot) { p.assign(slot, ResolveNow(p.value)); });
+        // (A codec of its own that reads references must name their places as the lists and
+        // records do, and detail::VisitSlot must know its type.)
+        if (!found) Error("the place of this reference in the field is not found");
         m_path = std::move(saved);
     }
 }
