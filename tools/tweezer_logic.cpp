@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/data/bind.h"
+#include "engine/render/material.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
@@ -11,6 +12,12 @@ using namespace engine;
 namespace {
 constexpr float kTakeSeconds = 0.5f;
 constexpr float kHeldAngle = 30;
+
+// A renderer's material, none for the default sprite material (the tip keeps the UI's own).
+std::shared_ptr<Material> OwnMaterial(const SpriteRenderer& renderer) {
+    std::shared_ptr<Material> m = renderer.sharedMaterial();
+    return m == Material::DefaultSprite() ? nullptr : m;
+}
 }  // namespace
 
 void TweezerLogic::Bind(ClassBinder<TweezerLogic>& c) {
@@ -67,12 +74,12 @@ void TweezerLogic::AddItem(Ref<Image> source, float scale) {
 
 void TweezerLogic::AddItem(Ref<SpriteRenderer> source) {
     if (!source) return;
-    TakeLook(source->transform(), source->sharedMaterial());
+    TakeLook(source->transform(), OwnMaterial(*source));
     AddItem(source->sprite());
 }
 
 void TweezerLogic::AddItem(Ref<SpriteRenderer> source, float scale) {
     if (!source) return;
-    TakeLook(source->transform(), source->sharedMaterial());
+    TakeLook(source->transform(), OwnMaterial(*source));
     AddItem(source->sprite(), scale);
 }
