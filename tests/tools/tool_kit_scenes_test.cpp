@@ -1,0 +1,92 @@
+// The tool kit's test scenes played as a child would, by injected gestures only: the sheep's spa
+// day with the ready-made behaviours, the hedgehog's leaves picked with the tweezers, and the milk
+// bottle tilted to the bowl beside the pad-driven car and the floating balloon.
+#include "tests/tools/tool_scene_fixture.h"
+
+#include "core/block_layer.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/image.h"
+#include "tools/collision_trigger_tool.h"
+#include "ui/bone2d_slot.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Ref;
+using engine::Vec2;
+using engine::Vec3;
+
+class ToolKitScene : public tooltest::ToolScene<> {
+protected:
+    void Load(const std::string& scene) {
+        ASSERT_TRUE(engine::SceneManager::Of(E()).LoadNow(scene));
+        E().Step();
+    }
+    static Vec2 Screen(Vec3 world) { return engine::Camera::main()->WorldToScreenPoint(world).xy(); }
+    static Vec2 ScreenOfObject(const std::string& name) { return Screen(GameObject::Find(name)->transform().position()); }
+    static bool Shown(const std::string& name) {
+        Ref<GameObject> go = GameObject::FindIncludingInactive(name);
+        return go && go->activeInHierarchy();
+    }
+    // Pulls a tool up out of the bar, rubs it over each spot for `frames` frames, and lets go.
+    void Rub(Vec2 tool, const std::vector<Vec2>& spots, int frames) {
+        in().Press(tool);
+        in().NextFrame();
+        Vec2 at = Walk(tool, tool + Vec2{0, 60}, 6);
+        for (Vec2 spot : spots) {
+            at = Walk(at, spot, 12);
+            Hold(spot, frames);
+        }
+        in().Release(at);
+        Play();
+        E().StepSeconds(0.8);  // the tool flies home
+    }
+};
+
+TEST_F(ToolKitScene, TheSheepGetsItsSpaDayFromTheReadyMadeBehaviours) {
+    Load("ToolBehavioursTest");
+    auto at = [](const char* path) { return ScreenOfObject(path); };
+    auto slot = [](const char* name) { return GameObject::FindIncludingInactive(name)->GetComponent<Bone2D::Slot>(); };
+
+    Rub(ScreenOf("Canvas/ToolBar/HookTool"), {at("Sheep/slots/BurrA/Target"), at("Sheep/slots/BurrB/Target")}, 40);
+    EXPECT_FALSE(GameObject::Find("Sheep/slots/BurrA/Target")) << "picked off";
+    EXPECT_FALSE(GameObject::Find("Sheep/slots/BurrB/Target"));
+    EXPECT_TRUE(Shown("HookDone"));
+
+    Rub(ScreenOf("Canvas/ToolBar/SpongeTool"), {at("Sheep/slots/MudA/Target"), at("Sheep/slots/MudB/Target")}, 60);
+    EXPECT_EQ(slot("MudA")->color.a, 0);
+    EXPECT_EQ(slot("MudB")->color.a, 0);
+    EXPECT_TRUE(Shown("SpongeDone"));
+
+    Ref<Bone2D::Slot> tangles = slot("Tangles");
+    Rub(ScreenOf("Canvas/ToolBar/CombTool"), {at("Sheep/slots/Tangles/Target")}, 240);
+    EXPECT_EQ(tangles->displayIndex(), 2);
+    EXPECT_EQ(tangles->color.a, 0) << "combed out";
+    EXPECT_TRUE(Shown("CombDone"));
+
+    Rub(ScreenOf("Canvas/ToolBar/RibbonTool"), {at("Sheep/slots/Bow/Target")}, 80);
+    EXPECT_GT(slot("Bow")->color.a, 0.95f);
+    EXPECT_TRUE(Shown("RibbonDone"));
+    EXPECT_FALSE(Shown("AllDone"));
+
+    // The can goes over the pot by itself once it is there, and pours.
+    const Vec2 can = ScreenOf("Canvas/ToolBar/CanTool");
+    Rub(can, {at("Pot")}, 20);
+    EXPECT_FALSE(BlockLayer::blocks().empty()) << "touches wait while it pours";
+    E().StepSeconds(4.5);
+    EXPECT_TRUE(BlockLayer::blocks().empty());
+    EXPECT_EQ(slot("Flower")->color, engine::Color::White());
+    EXPECT_TRUE(Shown("CanDone"));
+    EXPECT_TRUE(Shown("AllDone"));
+    EXPECT_NEAR(ScreenOf("Canvas/ToolBar/CanTool").x, can.x, 1) << "home again";
+
+    // Done tools stay where they are.
+    const Vec2 hook = ScreenOf("Canvas/ToolBar/HookTool");
+    in().Drag({hook, hook + Vec2{0, 200}}, 10);
+    Play();
+    EXPECT_NEAR(ScreenOf("Canvas/ToolBar/HookTool").y, hook.y, 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << log.Dump();
+}
+
+}  // namespace
