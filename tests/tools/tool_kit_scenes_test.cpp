@@ -8,6 +8,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/image.h"
 #include "tools/collision_trigger_tool.h"
+#include "tools/tweezer_logic.h"
 #include "ui/bone2d_slot.h"
 
 namespace {
@@ -86,6 +87,52 @@ TEST_F(ToolKitScene, TheSheepGetsItsSpaDayFromTheReadyMadeBehaviours) {
     in().Drag({hook, hook + Vec2{0, 200}}, 10);
     Play();
     EXPECT_NEAR(ScreenOf("Canvas/ToolBar/HookTool").y, hook.y, 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << log.Dump();
+}
+
+TEST_F(ToolKitScene, TheHedgehogsLeavesArePickedOneAtATimeAndPutOnTheTray) {
+    Load("TweezersTest");
+    const Vec2 grab = ScreenOf("Canvas/Tweezers");
+    const Vec2 tip = ScreenOf("Canvas/Tweezers/Tip") - grab;  // the tip, from where the tweezers are held
+    const Vec2 leaves[] = {ScreenOf("Canvas/Hedgehog/Leaf1"), ScreenOf("Canvas/Hedgehog/Leaf2"),
+                           ScreenOf("Canvas/Hedgehog/Leaf3")};
+    auto item = GameObject::Find("Canvas/Tweezers/Tip/Item")->GetComponent<engine::Image>();
+    auto board = GameObject::Find("Board")->GetComponent<app::SampleTweezersBoard>();
+    in().Press(grab);
+    in().NextFrame();
+    Vec2 at = grab;
+    // The tip goes to a spot and waits there a moment.
+    auto tipTo = [&](Vec2 spot) {
+        at = Walk(at, spot - tip, 15);
+        Hold(spot - tip, 12);
+        Play();
+    };
+    tipTo(leaves[0]);
+    EXPECT_FALSE(Shown("Leaf1")) << "picked";
+    EXPECT_TRUE(item->sprite());
+    E().StepSeconds(0.6);  // the tray slides in
+    tipTo(leaves[1]);
+    EXPECT_TRUE(Shown("Leaf2")) << "the tweezers hold one leaf at a time";
+    const Vec2 tray = ScreenOf("Canvas/Tray");
+    tipTo(tray);
+    EXPECT_FALSE(item->sprite()) << "put down";
+    EXPECT_EQ(board->onTray(), 1);
+    // The rest, in whatever order the tip comes across them.
+    for (int round = 0; round < 3 && board->onTray() < 3; ++round)
+        for (int i : {1, 2}) {
+            if (!Shown("Leaf" + std::to_string(i + 1))) continue;
+            tipTo(leaves[i]);
+            tipTo(tray);
+        }
+    in().Release(at);
+    Play();
+    int filled = 0;
+    for (const char* slot : {"Slot1", "Slot2", "Slot3"})
+        filled += GameObject::FindIncludingInactive(slot)->GetComponent<engine::Image>()->sprite() ? 1 : 0;
+    EXPECT_EQ(filled, 3);
+    E().StepSeconds(2.5);
+    EXPECT_TRUE(Shown("DoneLabel"));
+    EXPECT_FALSE(Shown("Tray")) << "slid away with the leaves";
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << log.Dump();
 }
 
