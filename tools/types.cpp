@@ -37,8 +37,10 @@
 #include "tools/sprite_drag_hover_listener.h"
 #include "tools/sprite_drag_tool.h"
 #include "tools/sprite_foam_tool.h"
+#include "tools/sprite_layer_input_manager.h"
 #include "tools/sprite_mask.h"
 #include "tools/sprite_scribble_tool.h"
+#include "tools/sprite_touch.h"
 #include "tools/target_collider_transfer.h"
 #include "tools/ui_drag.h"
 #include "tools/ui_drag_restrict.h"
@@ -88,6 +90,10 @@ void RegisterToolsGameTypes() {
     r.Register<SpriteFoamTool, engine::Component>();
     r.Register<SpriteFoamCleanTool, engine::Component>();
     r.Register<SpriteScribbleTool, engine::Component>();
+    // world-sprite touches
+    r.Register<SpriteLayerInputManager, engine::Component>();
+    r.Register<SpriteTouch, engine::Component>();
+    r.Register<SpriteTouchScale, engine::Component>();
     // trigger listener and tweezers
     r.Register<TriggerListener, engine::Component>();
     r.Register<TweezerLogic, engine::Component>();
