@@ -13,6 +13,7 @@
 #include "tools/dy_icons.h"
 #include "tools/earser_tool.h"
 #include "tools/foam_tool.h"
+#include "tools/gravity_lean_tool.h"
 #include "tools/handle_target.h"
 #include "tools/makeup_tool.h"
 #include "tools/new_message_box.h"
@@ -98,7 +99,8 @@ void RegisterToolsGameTypes() {
     r.Register<TriggerListener, engine::Component>();
     r.Register<TweezerLogic, engine::Component>();
     r.Register<TweezerPlate, engine::Component>();
-    // pad and range tools
+    // tilt, pad and range tools
+    r.Register<GravityLeanTool, engine::Component>();
     r.Register<ControlPad, engine::Component>();
     r.Register<DrayRange, engine::Component>();
     // ready-made tool behaviours
