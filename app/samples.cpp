@@ -403,7 +403,6 @@ void SamplePadRover::Roll(UITouchScale& button) {
     engine::Vec3 p = t.position();
     p.x = std::clamp(p.x + way * speed * engine::Time::deltaTime(), minX, maxX);
     t.SetPosition(p);
-    if (auto picture = GetComponent<engine::SpriteRenderer>()) picture->SetFlipX(way < 0);
 }
 
 void SamplePadRover::Bind(engine::ClassBinder<SamplePadRover>& c) {

@@ -136,4 +136,73 @@ TEST_F(ToolKitScene, TheHedgehogsLeavesArePickedOneAtATimeAndPutOnTheTray) {
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << log.Dump();
 }
 
+class TiltScene : public ToolKitScene {
+protected:
+    void SetUp() override { Load("TiltTest"); }
+    Ref<engine::Transform> bottle() { return Ref<engine::Transform>(&GameObject::Find("Bottle")->transform()); }
+    static bool LeanHintShown() {
+        Ref<GameObject> hint = GameObject::FindIncludingInactive("LeanIndicator");
+        return hint && hint->activeInHierarchy();
+    }
+    void PressPour() {
+        in().Tap(ScreenOf("Canvas/PourButton"));
+        Play();
+    }
+    void MilkPoured() {
+        EXPECT_NEAR(bottle()->localEulerAngles().z, 320, 1);
+        EXPECT_TRUE(Shown("Milk"));
+        EXPECT_TRUE(Shown("Yum"));
+        EXPECT_FALSE(LeanHintShown());
+        EXPECT_FALSE(Shown("PourButton"));
+    }
+};
+
+TEST_F(TiltScene, TiltingTheDeviceToTheRightPoursTheMilkIntoTheBowl) {
+    PressPour();
+    EXPECT_TRUE(LeanHintShown());
+    in().Tilt({-0.5f, 0, -0.8f});  // the wrong way
+    E().StepFrames(30);
+    EXPECT_NEAR(bottle()->localEulerAngles().z, 0, 0.01f);
+    in().Tilt({0.5f, 0, -0.8f});
+    E().StepFrames(20);
+    EXPECT_FALSE(Shown("Milk")) << "on its way";
+    E().StepFrames(15);
+    MilkPoured();
+    in().ClearTilt();
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << log.Dump();
+}
+
+TEST_F(TiltScene, TappingTheBottleLeansItForThePlayer) {
+    PressPour();
+    in().Tap(ScreenOfObject("Bottle/Picture"));
+    Play();
+    E().StepFrames(10);
+    MilkPoured();
+}
+
+TEST_F(TiltScene, ThePadDrivesTheCarAlongTheRoadAndTheBalloonStaysAboveIt) {
+    auto car = GameObject::Find("Car");
+    const float start = car->transform().position().x;
+    in().Press(ScreenOf("Canvas/Pad/Right"));
+    in().Wait(30);
+    in().Release();
+    Play();
+    EXPECT_NEAR(car->transform().position().x, start + 2.5f * 0.5f, 0.1f) << "half a second to the right";
+    in().Press(ScreenOf("Canvas/Pad/Left"));
+    in().Wait(240);
+    in().Release();
+    Play();
+    EXPECT_FLOAT_EQ(car->transform().position().x, 1.05f) << "stops at the end of the road";
+
+    const Vec2 balloon = ScreenOf("Canvas/Balloon");
+    in().Press(balloon);
+    in().NextFrame();
+    Walk(balloon, balloon + Vec2{0, -500}, 20);
+    Hold(balloon + Vec2{0, -500}, 30);
+    in().Release(balloon + Vec2{0, -500});
+    Play();
+    EXPECT_FLOAT_EQ(GameObject::Find("Canvas/Balloon")->transform().position().y, -0.45f);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << log.Dump();
+}
+
 }  // namespace
