@@ -10,6 +10,7 @@
 #include "tools/collision_trigger_tool.h"
 #include "tools/common_tool_logic_manager.h"
 #include "tools/handle_target.h"
+#include "tools/sprite_drag_hover_listener.h"
 #include "ui/bone2d_armature.h"
 #include "ui/bone2d_slot.h"
 #include "ui/progress_indicator.h"
@@ -316,6 +317,49 @@ TEST_F(ToolBehaviourTest, APourGlidesTiltsPoursLiftsAndThenEndsAtOnce) {
     E().StepSeconds(0.1);
     EXPECT_EQ(steps, (std::vector<std::string>{"start", "done"}));
     EXPECT_EQ(blockers(), 0u);
+}
+
+TEST_F(ToolBehaviourTest, AGlideAndAnimationEndsWithTheToolBackAndOneCallback) {
+    Piece teeth = AddPiece("Teeth", {150, 0});
+    auto& puppet = Rect("Brush", {}, {50, 50}, &drag->transform());
+    auto armature = puppet.gameObject().AddComponent<Bone2D::Armature>();
+    armature->anims = {"scrub", "rest"};
+    Frames(1);
+    PickUp();
+    Hover(teeth);
+    manager().HandleMoveToTargetAndPlayAnimation(*tool, Done(), "scrub", "rest", 0.5f, {});
+    EXPECT_EQ(BlockLayer::blocks().size(), 2u);
+    E().StepSeconds(0.55);  // arrived; a state without a clip calls back at once
+    E().StepFrames(3);
+    EXPECT_TRUE(BlockLayer::blocks().empty());
+    EXPECT_TRUE(drag->canDrag()) << "dragging on again";
+    EXPECT_EQ(armature->animIndex(), 1) << "resting";
+    EXPECT_EQ(done, 0);
+    E().StepSeconds(0.6);
+    EXPECT_EQ(done, 1) << "after flying back";
+    EXPECT_NEAR(drag->transform().position().y, -2.5f, 0.02f) << "home in the bar";
+}
+
+TEST_F(ToolBehaviourTest, ErasingWithASpriteHoverListenerCountsItsTargetsAndCallsBackWhenNoneIsLeft) {
+    auto toolObject = GameObject::Create("Soap");
+    auto listener = toolObject->AddComponent<SpriteDragHoverListener>();
+    Piece a = AddPiece("A", {-150, 0}), b = AddPiece("B", {150, 0});
+    listener->AddSpecifiedTarget(a.target, nullptr);
+    listener->AddSpecifiedTarget(b.target, nullptr);
+    Frames(1);
+    auto erase = [&](const Piece& p) {
+        manager().HandleEraseSlot(toolObject, Ref<GameObject>(&p.target->gameObject()), Done(), 0.35f, true, true);
+    };
+    erase(a);
+    EXPECT_NEAR(progress->last, 0.35f / (0.7f * 2), 1e-6f);
+    erase(a);
+    EXPECT_EQ(listener->targetCount(), 1) << "done: off the list and destroyed";
+    EXPECT_FALSE(a.target);
+    EXPECT_EQ(done, 0);
+    erase(b);
+    erase(b);
+    EXPECT_EQ(done, 1) << "at once, without a fly-back";
+    EXPECT_NEAR(progress->last, 1.0f, 1e-6f);
 }
 
 TEST_F(ToolBehaviourTest, TheServiceIsOneAndMissingTargetsAreRefusedClearly) {
