@@ -148,6 +148,54 @@ void Shake(HandleTarget& targetHandle, const Ref<Slot>& slot, const char* sound)
     AudioManager::Instance().PlaySoundEffect(sound, 1, 0);
 }
 
+// The tool the erase and display behaviours work for: a sprite hover listener, or else a
+// collision-trigger tool.
+struct FadeTool {
+    Ref<SpriteDragHoverListener> listener;
+    Ref<CollisionTriggerTool> tool;
+    int targets() const { return listener ? listener->TotalSpecifiedTargetCount() : tool->totalColliderCount; }
+};
+
+std::optional<FadeTool> FadeToolOf(GameObject& go, const char* behaviour) {
+    FadeTool t{go.GetComponent<SpriteDragHoverListener>(), go.GetComponent<CollisionTriggerTool>()};
+    if (t.listener || t.tool) return t;
+    Fail(std::string(behaviour) + ": '" + go.name() + "' is no tool");
+    return std::nullopt;
+}
+
+// The tool's total on the bar, full at `full` a target; without a listener, the bar hides when the
+// tool's drag ends.
+void ShowFadeProgress(GameObject& toolGo, const FadeTool& t, HandleTarget& toolHandle, float full) {
+    ShowProgress(toolGo.name(), Share(toolHandle.userFloat, t.targets()) / full);
+    if (!t.listener) HideProgressAtToolEnd(*t.tool, toolHandle);
+}
+
+// A target of the erase or display behaviour is done.
+void FinishFadeTarget(const FadeTool& t, GameObject& target, const Callback& doneCallback, bool destoryCollider) {
+    if (SpriteDragHoverListener* listener = t.listener.get()) {
+        listener->RemoveSpecifiedTarget(Ref<GameObject>(&target), destoryCollider);
+        if (listener->targetCount() == 0 && doneCallback) doneCallback();
+        return;
+    }
+    const Ref<CollisionTriggerTool> tool = t.tool;
+    if (!tool) return;
+    if (destoryCollider) {
+        tool->RemoveCurrentCollider([tool, doneCallback] { FlyBackQuietly(tool, doneCallback); }, true);
+        return;
+    }
+    // Parked: after the last one the tool starts afresh with every target back.
+    tool->TempRemoveCurrentCollider([tool, doneCallback] {
+        FlyBackQuietly(tool, [tool, doneCallback] {
+            if (doneCallback) doneCallback();
+            if (!tool) return;
+            if (Ref<HandleTarget> handle = tool->GetComponent<HandleTarget>()) Destroy(handle.get());
+            tool->ResetTempRemoveTarget();
+            Messenger::DispatchEvent(ProgressIndicator::EVENT_CLEAR_PROGRESS, tool->gameObject().name());
+        });
+    });
+    if (Ref<HandleTarget> handle = target.GetComponent<HandleTarget>()) Destroy(handle.get());
+}
+
 // ---- the pour, step by step ----
 
 struct PourRun {
@@ -338,9 +386,8 @@ void CommonToolLogicManager::HandleEraseSlot(Ref<GameObject> toolObject, Ref<Gam
     GameObject& toolGo = *toolObject;
     GameObject& target = *targetObject;
     const Vec3 at = target.transform().position();
-    Ref<SpriteDragHoverListener> listener = toolGo.GetComponent<SpriteDragHoverListener>();
-    Ref<CollisionTriggerTool> tool = toolGo.GetComponent<CollisionTriggerTool>();
-    if (!listener && !tool) return Fail("HandleEraseSlot: '" + toolGo.name() + "' is no tool");
+    const std::optional<FadeTool> tool = FadeToolOf(toolGo, "HandleEraseSlot");
+    if (!tool) return;
 
     // The colour's owner: the slot on the target's parent, or else the target's sprite renderer.
     const Ref<Slot> slot = SlotOnParent(target);
@@ -356,9 +403,7 @@ void CommonToolLogicManager::HandleEraseSlot(Ref<GameObject> toolObject, Ref<Gam
     targetHandle.userFloat -= delta;
     HideArrows(target);
     toolHandle.userFloat += delta;
-    const int count = listener ? listener->TotalSpecifiedTargetCount() : tool->totalColliderCount;
-    if (showProgress) ShowProgress(toolGo.name(), Share(toolHandle.userFloat, count) / kEraseShare);
-    if (!listener && showProgress) HideProgressAtToolEnd(*tool, toolHandle);
+    if (showProgress) ShowFadeProgress(toolGo, *tool, toolHandle, kEraseShare);
 
     if (targetHandle.userFloat <= kEraseDone) {
         const Color gone{1, 1, 1, 0};
@@ -366,7 +411,7 @@ void CommonToolLogicManager::HandleEraseSlot(Ref<GameObject> toolObject, Ref<Gam
         else if (renderer)
             FadeTo(renderer.get(), [renderer] { return renderer->color(); }, [renderer](Color c) { renderer->SetColor(c); },
                    gone, 0.5f);
-        FinishFadeTarget(toolGo, target, doneCallback, destoryCollider);
+        FinishFadeTarget(*tool, target, doneCallback, destoryCollider);
         Burst(at, true);
         return;
     }
@@ -384,9 +429,8 @@ void CommonToolLogicManager::HandleDisplaySlot(Ref<GameObject> toolObject, Ref<G
     GameObject& toolGo = *toolObject;
     GameObject& target = *targetObject;
     const Vec3 at = target.transform().position();
-    Ref<SpriteDragHoverListener> listener = toolGo.GetComponent<SpriteDragHoverListener>();
-    Ref<CollisionTriggerTool> tool = toolGo.GetComponent<CollisionTriggerTool>();
-    if (!listener && !tool) return Fail("HandleDisplaySlot: '" + toolGo.name() + "' is no tool");
+    const std::optional<FadeTool> tool = FadeToolOf(toolGo, "HandleDisplaySlot");
+    if (!tool) return;
     const Ref<Slot> slot = SlotOnParent(target);
     if (!slot) return Fail("HandleDisplaySlot needs a slot on the parent of '" + target.name() + "'");
 
@@ -395,9 +439,7 @@ void CommonToolLogicManager::HandleDisplaySlot(Ref<GameObject> toolObject, Ref<G
     if (firstUse) SetSlotColor(*slot, {1, 1, 1, 0});
     HideArrows(target);
     toolHandle.userFloat += delta;
-    const int count = listener ? listener->TotalSpecifiedTargetCount() : tool->totalColliderCount;
-    if (showProgress) ShowProgress(toolGo.name(), Share(toolHandle.userFloat, count));
-    if (!listener && showProgress) HideProgressAtToolEnd(*tool, toolHandle);
+    if (showProgress) ShowFadeProgress(toolGo, *tool, toolHandle, 1);
 
     Color c = slot->color;
     if (c.a + delta <= 1) {
@@ -405,34 +447,8 @@ void CommonToolLogicManager::HandleDisplaySlot(Ref<GameObject> toolObject, Ref<G
         SetSlotColor(*slot, c);
         return;
     }
-    FinishFadeTarget(toolGo, target, doneCallback, destoryCollider);
+    FinishFadeTarget(*tool, target, doneCallback, destoryCollider);
     Burst(at, false);
-}
-
-void CommonToolLogicManager::FinishFadeTarget(GameObject& toolGo, GameObject& target, const Callback& doneCallback,
-                                              bool destoryCollider) {
-    if (Ref<SpriteDragHoverListener> listener = toolGo.GetComponent<SpriteDragHoverListener>()) {
-        listener->RemoveSpecifiedTarget(Ref<GameObject>(&target), destoryCollider);
-        if (listener->targetCount() == 0 && doneCallback) doneCallback();
-        return;
-    }
-    Ref<CollisionTriggerTool> tool = toolGo.GetComponent<CollisionTriggerTool>();
-    if (!tool) return;
-    if (destoryCollider) {
-        tool->RemoveCurrentCollider([tool, doneCallback] { FlyBackQuietly(tool, doneCallback); }, true);
-        return;
-    }
-    // Parked: after the last one the tool starts afresh with every target back.
-    tool->TempRemoveCurrentCollider([tool, doneCallback] {
-        FlyBackQuietly(tool, [tool, doneCallback] {
-            if (doneCallback) doneCallback();
-            if (!tool) return;
-            if (Ref<HandleTarget> handle = tool->GetComponent<HandleTarget>()) Destroy(handle.get());
-            tool->ResetTempRemoveTarget();
-            Messenger::DispatchEvent(ProgressIndicator::EVENT_CLEAR_PROGRESS, tool->gameObject().name());
-        });
-    });
-    if (Ref<HandleTarget> handle = target.GetComponent<HandleTarget>()) Destroy(handle.get());
 }
 
 void CommonToolLogicManager::HandleEraseSlot(Slot& slot, Callback doneCallback, float delta) {

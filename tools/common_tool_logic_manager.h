@@ -92,8 +92,5 @@ public:
 private:
     enum class Piece { Hook, Shovel };
     void HandlePieceTool(Piece kind, CollisionTriggerTool& tool, Callback doneCallback, float delta);
-    // What the erase and display behaviours do once a target is done.
-    void FinishFadeTarget(engine::GameObject& toolObject, engine::GameObject& target, const Callback& doneCallback,
-                          bool destoryCollider);
     void EraseColor(const engine::Object* owner, ColorGetter get, ColorSetter set, Callback doneCallback, float delta);
 };
