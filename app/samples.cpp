@@ -126,6 +126,16 @@ const std::string kGarden = "Garden", kFoam = "Foam", kRinse = "Rinse", kPaint =
 void PlayEffect(const std::string& path) {
     if (!path.empty()) AudioManager::Instance().PlaySoundEffect(path);
 }
+
+// A label pops up, with a sound; nothing when it shows already.
+bool PopUp(const engine::Ref<engine::GameObject>& label, const std::string& soundPath) {
+    if (!label || label->activeSelf()) return false;
+    label->SetActive(true);
+    label->transform().SetLocalScale({0, 0, 0});
+    engine::tween::Scale(label->transform(), 1.0f, 0.3f).SetEase(engine::Ease::OutBack);
+    PlayEffect(soundPath);
+    return true;
+}
 }  // namespace
 
 void SampleSpriteToolBoard::Start() {
@@ -166,11 +176,7 @@ void SampleSpriteToolBoard::Start() {
 void SampleSpriteToolBoard::Done(const engine::Ref<ProgressIndicator>& bar, const std::string& key,
                                  const engine::Ref<engine::GameObject>& label) {
     if (bar) bar->setProgress(key, 1);
-    if (!label || label->activeSelf()) return;
-    label->SetActive(true);
-    label->transform().SetLocalScale({0, 0, 0});
-    engine::tween::Scale(label->transform(), 1.0f, 0.3f).SetEase(engine::Ease::OutBack);
-    PlayEffect(doneSoundPath);
+    PopUp(label, doneSoundPath);
 }
 
 void SampleSpriteToolBoard::OnFlowerEnter(engine::Ref<engine::GameObject>, engine::Ref<engine::GameObject> flower) {
@@ -238,20 +244,6 @@ void SampleSpriteToolBoard::Bind(engine::ClassBinder<SampleSpriteToolBoard>& c) 
         .field("bloomSoundPath", &SampleSpriteToolBoard::bloomSoundPath)
         .field("doneSoundPath", &SampleSpriteToolBoard::doneSoundPath);
 }
-
-// ---- shared by the boards ----
-
-namespace {
-// A label pops up, with a sound; nothing when it shows already.
-bool PopUp(const engine::Ref<engine::GameObject>& label, const std::string& soundPath) {
-    if (!label || label->activeSelf()) return false;
-    label->SetActive(true);
-    label->transform().SetLocalScale({0, 0, 0});
-    engine::tween::Scale(label->transform(), 1.0f, 0.3f).SetEase(engine::Ease::OutBack);
-    PlayEffect(soundPath);
-    return true;
-}
-}  // namespace
 
 // ---- SampleTweezersBoard ----
 
