@@ -1,6 +1,8 @@
 #include "app/game_app.h"
 
+#include "app/autoplay.h"
 #include "app/samples.h"
+#include "app/types.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -37,6 +39,7 @@ void RegisterAllTypes() {
     RegisterLevelsGameTypes();
     RegisterMinigamesGameTypes();
     RegisterSampleTypes();
+    RegisterAppTypes();
 }
 
 namespace {
@@ -93,6 +96,18 @@ bool ShowTemplate(engine::Engine& engine, const std::string& path) {
 
 namespace {
 
+// The exit status of an autoplay run: 0 once the route is played through; 1 when the player gave
+// up or the frames or seconds ran out first.
+int AutoplayStatus(const AutoPlayer& player, bool outOfTime) {
+    if (player.done()) return 0;
+    if (outOfTime)
+        engine::Log::Error("Autoplay: the run ended before the route was played through (in " + player.sight().name +
+                           " at step \"" + player.step() + "\")");
+    else if (!player.failed())
+        return 0;  // the window was closed while watching
+    return 1;
+}
+
 int RunEngine(const AppOptions& options) {
     engine::Engine engine(MakeEngineOptions(options));
     engine::InstallEngineSystems(engine);
@@ -117,13 +132,19 @@ int RunEngine(const AppOptions& options) {
         started = false;
     }
     if (!started) return 1;
+    engine::Ref<AutoPlayer> player = options.autoplay ? AutoPlayer::Create() : engine::Ref<AutoPlayer>();
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     int frame = 0;
+    bool outOfTime = false;
     while (!engine::Application::Of(engine).quitRequested()) {
-        if (options.frames >= 0 && frame >= options.frames) break;
-        if (options.seconds >= 0 && engine.time().unscaledTime >= options.seconds - 1e-9) break;
+        if (player && (player->done() || player->failed())) break;
+        if ((options.frames >= 0 && frame >= options.frames) ||
+            (options.seconds >= 0 && engine.time().unscaledTime >= options.seconds - 1e-9)) {
+            outOfTime = true;
+            break;
+        }
         if (options.headless) {
             engine.Step(1.0 / 60.0);
         } else {
@@ -140,7 +161,8 @@ int RunEngine(const AppOptions& options) {
         ++frame;
     }
     if (!options.screenshot.empty() && !engine::SaveScreenshot(engine, options.screenshot)) return 1;
-    return 0;
+    if (!options.autoplay) return 0;
+    return player ? AutoplayStatus(*player, outOfTime) : 1;
 }
 
 }  // namespace

@@ -1,0 +1,85 @@
+// Routes of the page scenes: the home page's Play, the map's choice of badge, and the pages of
+// chapters still on their way (back to the map).
+#include "app/autoplay.h"
+#include "app/autoplay_routes.h"
+
+#include "core/pages/home_page_manager.h"
+#include "core/pages/map_page_manager.h"
+#include "core/unlock_manager.h"
+#include "engine/core/game_object.h"
+#include "engine/data/scene_manager.h"
+#include "engine/physics/collider2d.h"
+#include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
+
+namespace autoplay {
+namespace {
+using namespace engine;
+
+Routine HomeRoute(AutoPlayer& bot) {
+    bot.Step("waiting for Play to take taps");
+    Ref<HomePageManager> page = FindObjectOfType<HomePageManager>();
+    co_await WaitUntil([page] {
+        if (!page || !page->btnPlay) return false;
+        Ref<Button> play = page->btnPlay->GetComponent<Button>();
+        return play && play->enabled();
+    });
+    co_await bot.Settle(&page->btnPlay->transform());
+    bot.Step("tap Play");
+    bot.Tap(page->btnPlay->transform());
+    co_await bot.Played();
+    bot.Step("waiting for the story page");
+}
+
+// The map: the ending once every stop is open, else level 1; back from that, the route is done.
+Routine MapRoute(AutoPlayer& bot) {
+    bot.Step("waiting for the map");
+    co_await WaitUntil([] {
+        Ref<MapPageViewController> view = FindObjectOfType<MapPageViewController>();
+        return view && view->roadLvs && view->SignCount() > 0;
+    });
+    Ref<MapPageViewController> view = FindObjectOfType<MapPageViewController>();
+    const int last = view->SignCount();
+    const int level = UnlockManager::instance().GetUnlockMapLevel() >= last ? last : 1;
+    const std::string scene = MapPageViewController::SceneOf(level);
+    if (bot.played.contains(scene)) {
+        bot.Finish();
+        co_return;
+    }
+    Ref<Transform> badge = view->roadLvs->GetChild(level - 1);
+    bot.Step("waiting for the badge of " + scene + " to take taps");
+    co_await WaitUntil([badge] {
+        Ref<Collider2D> touch = badge ? badge->GetComponent<Collider2D>() : Ref<Collider2D>();
+        return touch && touch->enabled();
+    });
+    co_await bot.Settle(badge);
+    bot.Step("tap the badge of " + scene);
+    bot.played.insert(scene);
+    bot.Tap(*badge);
+    co_await bot.Played();
+    bot.Step("waiting for " + scene);
+}
+
+// A chapter page still on its way: its map button, then yes to the question.
+Routine ComingSoonRoute(AutoPlayer& bot) {
+    Ref<GameObject> button = GameObject::Find("Canvas/BtnMap");
+    if (!button) co_return;
+    co_await bot.Settle(&button->transform());
+    bot.played.insert(SceneManager::GetActiveScene().name);
+    bot.Step("tap the map button");
+    bot.Tap(button->transform());
+    co_await bot.Played();
+    bot.Step("waiting for the question or the map");
+}
+
+}  // namespace
+
+void AddPageRoutes(RouteTable& table) {
+    table.AddScene("HomePage", HomeRoute);
+    table.AddScene("MapPage", MapRoute);
+    table.AddScene("StoryPage", PlayStories);
+    table.AddSceneKind("page on its way", [] { return static_cast<bool>(GameObject::Find("Canvas/BtnMap")); },
+                       ComingSoonRoute);
+}
+
+}  // namespace autoplay

@@ -1,0 +1,4 @@
+// Registers the component classes of the game program itself (the built-in player).
+#pragma once
+
+void RegisterAppTypes();

@@ -1,0 +1,95 @@
+// The built-in player plays the game by injected touches on the stepped clock, from the first scene
+// or from a scene loaded alone, with the progress it leaves in the preferences; and a route that
+// cannot go on is reported, not waited on for ever.
+#include <fstream>
+
+#include "app/autoplay.h"
+#include "core/base_page_manager.h"
+#include "core/input_util.h"
+#include "core/loading.h"
+#include "core/unlock_manager.h"
+#include "engine/data/codec.h"
+#include "engine/data/prefs.h"
+#include "engine/data/scene_manager.h"
+#include "tests/flow/game_fixture.h"
+#include "ui/rate_us_pop_up.h"
+
+namespace {
+using namespace engine;
+
+class PlaythroughTest : public flowtest::GameTest {
+protected:
+    PlaythroughTest() {
+        BasePageManager::sharedData.clear();
+        InputUtil::isOnUI = false;
+    }
+    ~PlaythroughTest() override {
+        BasePageManager::sharedData.clear();
+        InputUtil::isOnUI = false;
+    }
+    // Starts `scene` (the first of the build list when empty) with the player on.
+    void Start(const std::string& scene = {}) {
+        SceneManager& scenes = SceneManager::Of(E());
+        ASSERT_TRUE(scenes.LoadNow(scene.empty() ? scenes.buildList().front() : scene));
+        bot = AutoPlayer::Create();
+        ASSERT_TRUE(bot);
+    }
+    static std::string Scene() { return SceneManager::GetActiveScene().name; }
+    // Plays until the player is done or gave up, at most `seconds` of game time.
+    bool PlayOut(double seconds) {
+        return E().StepUntil([&] { return !bot || bot->done() || bot->failed(); }, static_cast<int>(seconds * 60)) &&
+               bot->done();
+    }
+    // An integer as the preferences file holds it.
+    int Saved(const std::string& key) const {
+        std::ifstream file(dataDir() / "prefs.json");
+        const Json prefs = Json::parse(file, nullptr, false);
+        return prefs.is_object() && prefs.contains(key) && prefs[key].is_number_integer() ? prefs[key].get<int>() : -1;
+    }
+    std::string Where() const { return bot ? bot->sight().name + " / " + bot->step() : "no player"; }
+
+    Ref<AutoPlayer> bot;
+};
+
+TEST_F(PlaythroughTest, FromTheLaunchThroughTheHomePageToTheStoryPage) {
+    Start();
+    ASSERT_TRUE(E().StepUntil([] { return Scene() == "StoryPage" && !Loading::current; }, 60 * 60)) << Where();
+    EXPECT_TRUE(bot->played.empty());
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Dump();
+}
+
+TEST_F(PlaythroughTest, TheSampleLevelIsPlayedToTheMapAndItsCompletionSaved) {
+    std::ofstream(dataDir() / "prefs.json") << R"({"UnlockMapLevel": 1, "lv_complete_count": 2})";
+    Start("LevelTest");
+    bot->played.insert("Level1");  // as if it came from the map's first badge
+    ASSERT_TRUE(PlayOut(240)) << Where() << "\n" << log.Dump();
+    EXPECT_EQ(Scene(), "MapPage");
+    EXPECT_EQ(UnlockManager::instance().GetLvCompleteCount(), 3);
+    EXPECT_EQ(Saved("lv_complete_count"), 3);
+    EXPECT_FALSE(FindObjectOfType<RateUsPopUp>()) << "the third completion's rating request was closed";
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Dump();
+}
+
+TEST_F(PlaythroughTest, TheMapLeadsToLevelOneAndTheChapterPageBackToTheMap) {
+    Start("MapPage");
+    ASSERT_TRUE(PlayOut(120)) << Where() << "\n" << log.Dump();
+    EXPECT_EQ(Scene(), "MapPage");
+    EXPECT_TRUE(bot->played.contains("Level1"));
+    EXPECT_EQ(Prefs::GetInt("CurrentLv", 0), 1);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Dump();
+}
+
+TEST_F(PlaythroughTest, AStuckRouteIsReportedByItsSceneAndStepThenGivenUp) {
+    Start("TemplatePreview");  // a stage with nothing to play
+    bot->stallSeconds = 5;
+    bot->maxStalls = 2;
+    EXPECT_FALSE(PlayOut(60));
+    ASSERT_TRUE(bot->failed());
+    EXPECT_EQ(log.Count(LogLevel::Error), 2) << log.Dump();
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Autoplay: no progress in TemplatePreview at step \"waiting for what comes "
+                                              "next\" for 5 s; starting its route again"))
+        << log.Dump();
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "giving up")) << log.Dump();
+}
+
+}  // namespace
