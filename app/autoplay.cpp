@@ -156,6 +156,11 @@ void AutoPlayer::Begin(const autoplay::Sight& sight, autoplay::Route route) {
 
 void AutoPlayer::Update() {
     if (m_done || m_failed) return;
+    // Looking around walks the hierarchy: a few times a second is enough to follow the game.
+    if (m_started && ++m_lookFrame % kLookEvery != 0) {
+        Watch();
+        return;
+    }
     autoplay::Route route;
     autoplay::Sight seen = m_routes.See(*this, route);
     // A loading overlay over the scene: wait for the next sight without starting a route.

@@ -149,6 +149,8 @@ private:
     std::string m_step;
     double m_stepSince = 0;
     int m_stalls = 0;
+    static constexpr int kLookEvery = 4;  // frames between looks at the popups and the scene
+    int m_lookFrame = 0;
     bool m_started = false;
     bool m_done = false;
     bool m_failed = false;
