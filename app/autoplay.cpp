@@ -99,6 +99,40 @@ Routine AutoPlayer::Settle(Ref<Transform> t) {
     }
 }
 
+Routine AutoPlayer::Until(std::string step, std::function<bool()> ready) {
+    Step(std::move(step));
+    co_await WaitUntil([this, ready] { return Calm() && ready(); });
+}
+
+Routine AutoPlayer::TapOn(Ref<Transform> t, std::string step) {
+    co_await WaitUntil([this] { return Calm(); });
+    if (!t) co_return;
+    Step(std::move(step));
+    Tap(*t);
+    co_await Played();
+    co_await NextFrame();
+}
+
+Routine AutoPlayer::DragOnto(Ref<Transform> thing, Ref<Transform> target, int rubs, std::string step) {
+    co_await WaitUntil([this] { return Calm(); });
+    if (!thing || !target) co_return;
+    Step(std::move(step));
+    Drag(autoplay::ScreenOf(*thing), autoplay::ScreenOf(*target), rubs);
+    co_await Played();
+    co_await NextFrame();
+}
+
+Routine AutoPlayer::Stroke(Ref<Transform> t, bool leftToRight, std::string step) {
+    co_await WaitUntil([this] { return Calm(); });
+    if (!t) co_return;
+    Step(std::move(step));
+    const Vec2 at = autoplay::ScreenOf(*t);
+    const Vec2 across{leftToRight ? 40.0f : -40.0f, 0};
+    input().Drag({at - across, at + across}, 10);
+    co_await Played();
+    co_await NextFrame();
+}
+
 void AutoPlayer::Tap(Vec2 at) { input().Tap(at); }
 
 void AutoPlayer::Walk(Vec2 from, Vec2 to, int frames) {

@@ -126,6 +126,16 @@ public:
     // Waits for calm, then until `t` has kept its screen point for a few frames.
     engine::Routine Settle(engine::Ref<engine::Transform> t);
 
+    // ---- gestures as steps: each waits for calm, names its step, plays and waits for it to land ----
+    // Waits, under the step's name, until `ready` holds and the input is calm.
+    engine::Routine Until(std::string step, std::function<bool()> ready);
+    engine::Routine TapOn(engine::Ref<engine::Transform> t, std::string step);
+    // Carries `thing` onto `target` and moves about there `rubs` times before letting go.
+    engine::Routine DragOnto(engine::Ref<engine::Transform> thing, engine::Ref<engine::Transform> target, int rubs,
+                             std::string step);
+    // A quick stroke across `t`, left to right or right to left.
+    engine::Routine Stroke(engine::Ref<engine::Transform> t, bool leftToRight, std::string step);
+
     void Tap(engine::Vec2 at);
     void Tap(const engine::Transform& t) { Tap(autoplay::ScreenOf(t)); }
     // Picks up at `from`, carries to `to`, rubs there and lets go.

@@ -57,38 +57,18 @@ Routine Advert(AutoPlayer& bot, Ref<platform::AdvertPlaceholder> advert) {
 }
 
 // Three stars to tap, then the wand rubbed on the jar until it glows.
-Routine MakeStars(AutoPlayer& bot, Ref<MakeStarsPopup> popup) {
-    bot.Step("waiting for the stars");
-    co_await WaitUntil([popup] {
-        return !popup || popup->isFinish || popup->caught >= MakeStarsPopup::kStars ||
-               (popup->handClickTip && popup->handClickTip->gameObject().activeSelf());
-    });
-    while (popup && popup->caught < MakeStarsPopup::kStars) {
-        co_await WaitUntil([&] { return bot.Calm(); });
-        Transform* star = nullptr;
-        for (Transform* t : popup->stars->transform().children())
+Routine MakeStars(AutoPlayer& bot, Ref<MakeStarsPopup> p) {
+    co_await bot.Until("waiting for the stars", [p] { return !p || p->handClickTip->gameObject().activeSelf(); });
+    while (p && p->caught < MakeStarsPopup::kStars) {
+        Ref<Transform> star;
+        for (Transform* t : p->stars->transform().children())
             if (Ref<UITouchScale> press = t->GetComponent<UITouchScale>(); !star && press && press->enabled()) star = t;
         if (!star) break;
-        bot.Step("tap star " + std::to_string(popup->caught + 1));
-        bot.Tap(*star);
-        co_await bot.Played();
-        co_await NextFrame();
+        co_await bot.TapOn(star, "tap star " + std::to_string(p->caught + 1));
     }
-    bot.Step("waiting for the wand");
-    co_await WaitUntil([popup] { return !popup || popup->isFinish || popup->handTip->gameObject().activeSelf(); });
-    while (popup && !popup->isFinish) {
-        co_await WaitUntil([&] { return bot.Calm(); });
-        bot.Step("rub the wand on the jar");
-        const Vec2 jar = ScreenOf(popup->jar->transform());
-        const Vec2 wand = ScreenOf(popup->wand->transform());
-        bot.input().Press(wand);
-        bot.input().NextFrame();
-        bot.Walk(wand, jar, 12);
-        bot.Rub(jar, 40);
-        bot.input().Release(jar);
-        co_await bot.Played();
-        co_await NextFrame();
-    }
+    co_await bot.Until("waiting for the wand", [p] { return !p || p->handTip->gameObject().activeSelf(); });
+    while (p && !p->isFinish)
+        co_await bot.DragOnto(&p->wand->transform(), &p->jar->transform(), 40, "rub the wand on the jar");
     bot.Step("waiting for the mini-game to close");
 }
 
