@@ -88,7 +88,9 @@ Routine AutoPlayer::Settle(Ref<Transform> t) {
     Vec2 lastAt{-1e9f, -1e9f};
     float lastScale = -1;
     int still = 0;
-    while (t && still < 5) {
+    // A thing that never rests (a pulse, a bob) is taken as it is after a while.
+    const float giveUp = Time::unscaledTime() + 1.5f;
+    while (t && still < 5 && Time::unscaledTime() < giveUp) {
         const Vec2 at = autoplay::ScreenOf(*t);
         const float scale = std::abs(t->lossyScale().x);
         const bool same = Vec2::Distance(at, lastAt) < 0.5f && std::abs(scale - lastScale) < 1e-3f * scale;
@@ -105,7 +107,7 @@ Routine AutoPlayer::Until(std::string step, std::function<bool()> ready) {
 }
 
 Routine AutoPlayer::TapOn(Ref<Transform> t, std::string step) {
-    co_await WaitUntil([this] { return Calm(); });
+    co_await Settle(t);
     if (!t) co_return;
     Step(std::move(step));
     Tap(*t);
@@ -114,7 +116,7 @@ Routine AutoPlayer::TapOn(Ref<Transform> t, std::string step) {
 }
 
 Routine AutoPlayer::DragOnto(Ref<Transform> thing, Ref<Transform> target, int rubs, std::string step) {
-    co_await WaitUntil([this] { return Calm(); });
+    co_await Settle(thing);
     if (!thing || !target) co_return;
     Step(std::move(step));
     Drag(autoplay::ScreenOf(*thing), autoplay::ScreenOf(*target), rubs);
@@ -123,7 +125,7 @@ Routine AutoPlayer::DragOnto(Ref<Transform> thing, Ref<Transform> target, int ru
 }
 
 Routine AutoPlayer::Stroke(Ref<Transform> t, bool leftToRight, std::string step) {
-    co_await WaitUntil([this] { return Calm(); });
+    co_await Settle(t);
     if (!t) co_return;
     Step(std::move(step));
     const Vec2 at = autoplay::ScreenOf(*t);

@@ -123,10 +123,11 @@ public:
     bool Calm() const;
     // Waits until the injected input has been applied.
     engine::WaitAwaiter Played() const;
-    // Waits for calm, then until `t` has kept its screen point for a few frames.
+    // Waits for calm, then until `t` has kept its screen point and size for a few frames (at most
+    // 1.5 s: a pulsing thing is taken as it is).
     engine::Routine Settle(engine::Ref<engine::Transform> t);
 
-    // ---- gestures as steps: each waits for calm, names its step, plays and waits for it to land ----
+    // ---- gestures as steps: each settles on its thing, names its step, plays and waits for it to land ----
     // Waits, under the step's name, until `ready` holds and the input is calm.
     engine::Routine Until(std::string step, std::function<bool()> ready);
     engine::Routine TapOn(engine::Ref<engine::Transform> t, std::string step);
