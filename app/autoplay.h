@@ -109,7 +109,7 @@ public:
     // The route is played out: the run can end.
     void Finish();
 
-    // What the player has played in this run, for the map's choice.
+    // The level scenes the player has played in this run: back on the map after one, it is done.
     std::set<std::string> played;
 
     // ---- for the routes ----

@@ -7,6 +7,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
+#include "engine/data/scene_manager.h"
 #include "engine/physics/collider2d.h"
 #include "engine/render/camera.h"
 #include "engine/ui/image.h"
@@ -78,6 +79,7 @@ Routine UseTool(AutoPlayer& bot, Ref<UGUIDrag> tool) {
 }
 
 Routine LevelRoute(AutoPlayer& bot) {
+    bot.played.insert(SceneManager::GetActiveScene().name);
     Ref<BaseGameUIController> ui = FindObjectOfType<BaseGameUIController>();
     while (true) {
         co_await WaitUntil([&] { return bot.Calm(); });

@@ -31,7 +31,7 @@ Routine HomeRoute(AutoPlayer& bot) {
     bot.Step("waiting for the story page");
 }
 
-// The map: the ending once every stop is open, else level 1; back from that, the route is done.
+// The map: the ending once every stop is open, else level 1; back from a level, the route is done.
 Routine MapRoute(AutoPlayer& bot) {
     bot.Step("waiting for the map");
     co_await WaitUntil([] {
@@ -42,7 +42,7 @@ Routine MapRoute(AutoPlayer& bot) {
     const int last = view->SignCount();
     const int level = UnlockManager::instance().GetUnlockMapLevel() >= last ? last : 1;
     const std::string scene = MapPageViewController::SceneOf(level);
-    if (bot.played.contains(scene)) {
+    if (!bot.played.empty()) {
         bot.Finish();
         co_return;
     }
@@ -54,7 +54,6 @@ Routine MapRoute(AutoPlayer& bot) {
     });
     co_await bot.Settle(badge);
     bot.Step("tap the badge of " + scene);
-    bot.played.insert(scene);
     bot.Tap(*badge);
     co_await bot.Played();
     bot.Step("waiting for " + scene);

@@ -61,7 +61,6 @@ TEST_F(PlaythroughTest, FromTheLaunchThroughTheHomePageToTheStoryPage) {
 TEST_F(PlaythroughTest, TheSampleLevelIsPlayedToTheMapAndItsCompletionSaved) {
     std::ofstream(dataDir() / "prefs.json") << R"({"UnlockMapLevel": 1, "lv_complete_count": 2})";
     Start("LevelTest");
-    bot->played.insert("Level1");  // as if it came from the map's first badge
     ASSERT_TRUE(PlayOut(240)) << Where() << "\n" << log.Dump();
     EXPECT_EQ(Scene(), "MapPage");
     EXPECT_EQ(UnlockManager::instance().GetLvCompleteCount(), 3);
