@@ -90,6 +90,7 @@ protected:
         ASSERT_TRUE(ArriveAt("Level6"));
         Ref<FinishGameViewController> view = View6();
         ASSERT_TRUE(view && view->story && view->nextUI && view->pao);
+        EXPECT_EQ(Level6::FinishPageManager::Instance->currentLevelIndex, 6);
         Ref<SummaryDisplayUI> show = view->nextUI;
         ParticleSystem& pao = *view->pao;
         EXPECT_FALSE(show->gameObject().activeSelf()) << "the slideshow waits for the story";
