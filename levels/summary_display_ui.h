@@ -52,8 +52,8 @@ public:
     void Show();
     // Stops the slideshow (its voice and typing sound with it) and tells OnSkiped.
     void Skip();
-    // Stops the slideshow, its voice, its typing and its sound, without telling anyone: for an
-    // owner that leaves the page by itself.
+    // Stops the slideshow, its voice, its typing sound and the typing of its text, telling no one:
+    // for an owner that leaves the page by itself.
     void Stop();
     // The page loop alone, without the opening.
     void ShowText();
