@@ -2,6 +2,7 @@
 
 #include "engine/data/bind.h"
 #include "minigames/make_contactlenses_popup.h"
+#include "minigames/make_eyewash_popup.h"
 #include "minigames/make_stars_popup.h"
 #include "minigames/mini_game_pop_up.h"
 
@@ -10,6 +11,7 @@ void RegisterMinigamesGameTypes() {
     r.Register<MiniGamePopUp, BasePopUp>();
     // level 1
     r.Register<MakeContactlensesPopup, MiniGamePopUp>();
+    r.Register<MakeEyewashPopup, MiniGamePopUp>();
     // the level test scene's mini-game
     r.Register<MakeStarsPopup, MiniGamePopUp>();
 }
