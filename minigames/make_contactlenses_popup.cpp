@@ -67,6 +67,7 @@ void MakeContactlensesPopup::OnShow() {
     BringIn(knifeTool->transform(), 200).OnComplete(this, [this] {
         Play("Vo/15");
         if (knifeTool && debris) ShowHandTip(knifeTool->transform().position(), debris->transform().position());
+        ShowFillBar(progress, "knifeTool");
     });
 }
 
@@ -243,6 +244,7 @@ void MakeContactlensesPopup::OnBowlInDone() {
     SetScale(&magicTool->transform(), 1);
     tween::LocalMoveX(magicTool->transform(), 200, 0.6f).SetDelay(1).SetEase(Ease::OutBack).OnComplete(this, [this] {
         if (magicTool) HintToBowl(magicTool->transform());
+        ShowFillBar(progress, "magicTool");
     });
 }
 

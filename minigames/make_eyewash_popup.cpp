@@ -178,6 +178,7 @@ void MakeEyewashPopup::OnPearlHover(CollisionTriggerTool* tool) {
     SetScale(&pestle->transform(), 1);
     tween::LocalMoveX(pestle->transform(), 200, 0.6f).SetDelay(0.2f).SetEase(Ease::OutBack).OnComplete(this, [this] {
         if (pestle && bowl) ShowHandTip(pestle->transform().position(), bowl->transform().position());
+        ShowFillBar(progress, "pestleV");
     });
 }
 
@@ -228,6 +229,7 @@ void MakeEyewashPopup::OnBowlHover(CollisionTriggerTool* tool) {
             ShowHandTip(at + Vec3{-0.5f, -0.5f, 0}, at + Vec3{0.5f, 0.5f, 0});
         }
         if (handMoveTool) SetScale(&handMoveTool->transform(), 1);
+        ShowFillBar(progress, "handMoveV");
         Play("Vo/20");
         if (Ref<Bone2D::Armature> character = ArmatureOf(bottle)) character->PlayAnimationByIndex(1);
     });

@@ -80,6 +80,10 @@ Vec3 WorldOf(const Ref<GameObject>& root, std::string_view path) {
     return t ? t->position() : Vec3{};
 }
 
+void ShowFillBar(const Ref<ProgressIndicator>& progress, const std::string& key) {
+    if (progress) progress->showProgress(key);
+}
+
 void Play(const std::string& path, float delay) { AudioManager::Instance().PlaySoundEffect(path, 1, delay); }
 
 }  // namespace minigame

@@ -12,6 +12,7 @@
 #include "engine/ui/image.h"
 #include "ui/bone2d_armature.h"
 #include "ui/bone2d_slot.h"
+#include "ui/progress_indicator.h"
 
 namespace minigame {
 
@@ -40,6 +41,9 @@ void StopParticles(const engine::Ref<engine::GameObject>& root, std::string_view
 void SetScale(engine::Transform* t, float s);
 // World position of the part at `path`; the origin when it is missing.
 engine::Vec3 WorldOf(const engine::Ref<engine::GameObject>& root, std::string_view path);
+
+// Shows the popup's progress bar for the fill reported under `key` (the reports alone only fill it).
+void ShowFillBar(const engine::Ref<ProgressIndicator>& progress, const std::string& key);
 
 // A sound or voice at volume 1, after `delay` seconds.
 void Play(const std::string& path, float delay = 0);
