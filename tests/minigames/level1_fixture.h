@@ -11,6 +11,7 @@
 #include "tests/flow/game_fixture.h"
 
 #include "core/block_layer.h"
+#include "engine/app/application.h"
 #include "engine/core/game_object.h"
 #include "engine/input/input_injector.h"
 #include "engine/render/camera.h"
@@ -70,7 +71,13 @@ protected:
     }
 
     // ---- gestures ----
+    // Every point the player touches lies on the screen.
+    static void ExpectOnScreen(engine::Vec2 p) {
+        EXPECT_TRUE(p.x >= 0 && p.y >= 0 && p.x <= engine::Screen::width() && p.y <= engine::Screen::height())
+            << "a touch at " << p.x << ", " << p.y << " is off the screen";
+    }
     void Tap(const engine::Transform& t) {
+        ExpectOnScreen(ScreenOf(t));
         in().Tap(ScreenOf(t));
         Play();
     }
@@ -91,6 +98,8 @@ protected:
     void DragOnto(const engine::Transform& tool, const engine::Transform& target, int rubs = 4) {
         const engine::Vec2 from = ScreenOf(tool);
         const engine::Vec2 to = ScreenOf(target);
+        ExpectOnScreen(from);
+        ExpectOnScreen(to);
         in().Press(from);
         in().NextFrame();
         Walk(from, from + engine::Vec2{30, 0}, 3);
