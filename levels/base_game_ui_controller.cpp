@@ -137,6 +137,7 @@ void BaseGameUIController::SendToView(const std::string& message, const Arg& arg
 }
 
 void BaseGameUIController::SetUpAllDragTools() {
+    if (tools.empty()) return;  // a page without tools (the ending) has nothing to wire
     Ref<GamePageManager> page = GamePageManager::gamePageInstance;
     Ref<BaseGameViewController> view = page ? page->viewController<BaseGameViewController>() : nullptr;
     if (!view) {

@@ -7,8 +7,11 @@
 #include "levels/bottom_text.h"
 #include "levels/level_story_base.h"
 #include "levels/level1/level1.h"
+#include "levels/level6/level6.h"
 #include "levels/level_test/level_test.h"
 #include "levels/sound_time_line_player.h"
+#include "levels/story_page_manager.h"
+#include "levels/summary_display_ui.h"
 
 void RegisterLevelsGameTypes() {
     engine::Registry& r = engine::Registry::Get();
@@ -19,6 +22,15 @@ void RegisterLevelsGameTypes() {
     r.Register<SoundTimeLinePlayer, engine::Component>();
     r.Register<AudioHelper, engine::Component>();
     r.Register<BottomText, engine::Component>();
+    // the opening story page, the ending and the slideshow they share
+    r.Register<SummaryDisplayUI, engine::Component>();
+    r.Register<StoryPageManager, GamePageManager>();
+    r.Register<StoryUIController, engine::Component>();
+    r.Register<StoryPage1::LevelStartStory, LevelStoryBase>();
+    r.Register<Level6::FinishPageManager, GamePageManager>();
+    r.Register<FinishGameViewController, BaseView>();
+    r.Register<FinishUIController, BaseGameUIController>();
+    r.Register<Level6::LevelStartStory, LevelStoryBase>();
     // the level test scene
     r.Register<Level1::GameViewController, BaseGameViewController>();
     r.Register<Level1::GameUIController, BaseGameUIController>();
