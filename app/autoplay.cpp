@@ -40,6 +40,7 @@ Sight RouteTable::See(AutoPlayer&, Route& route) const {
 RouteTable GameRoutes() {
     RouteTable table;
     AddPopupRoutes(table);
+    AddMinigameRoutes(table);
     AddLevelRoutes(table);  // before the pages: a level page is told by what it holds
     AddPageRoutes(table);
     return table;

@@ -83,6 +83,7 @@ private:
 void AddPageRoutes(RouteTable& table);
 void AddLevelRoutes(RouteTable& table);
 void AddPopupRoutes(RouteTable& table);
+void AddMinigameRoutes(RouteTable& table);
 RouteTable GameRoutes();
 
 // The screen point of a UI element (its centre) or of a world object (its position).

@@ -11,6 +11,7 @@
 #include "engine/physics/collider2d.h"
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
+#include "levels/summary_display_ui.h"
 
 namespace autoplay {
 namespace {
@@ -59,6 +60,30 @@ Routine MapRoute(AutoPlayer& bot) {
     bot.Step("waiting for " + scene);
 }
 
+// The stories on screen read by their next buttons, and a slideshow watched to its end (the page
+// then moves on by itself): the opening story page and the ending.
+Routine StoriesAndSlideshow(AutoPlayer& bot) {
+    while (true) {
+        co_await WaitUntil([&] { return bot.Calm(); });
+        if (Ref<BottomText> box = ShownNextButton()) {
+            co_await TapNext(bot, box);
+            continue;
+        }
+        Ref<SummaryDisplayUI> show = FindObjectOfType<SummaryDisplayUI>();
+        if (show)
+            bot.Step("watch the slideshow, page " + std::to_string(show->soundIndex) + " of " +
+                     std::to_string(show->displayStrings.size()));
+        else
+            bot.Step("waiting for a story's next button");
+        co_await NextFrame();
+    }
+}
+
+Routine EndingRoute(AutoPlayer& bot) {
+    bot.played.insert(SceneManager::GetActiveScene().name);
+    co_await StoriesAndSlideshow(bot);
+}
+
 // A chapter page still on its way: its map button, then yes to the question.
 Routine ComingSoonRoute(AutoPlayer& bot) {
     Ref<GameObject> button = GameObject::Find("Canvas/BtnMap");
@@ -76,7 +101,8 @@ Routine ComingSoonRoute(AutoPlayer& bot) {
 void AddPageRoutes(RouteTable& table) {
     table.AddScene("HomePage", HomeRoute);
     table.AddScene("MapPage", MapRoute);
-    table.AddScene("StoryPage", PlayStories);
+    table.AddScene("StoryPage", StoriesAndSlideshow);
+    table.AddScene("Level6", EndingRoute);
     table.AddSceneKind("page on its way", [] { return static_cast<bool>(GameObject::Find("Canvas/BtnMap")); },
                        ComingSoonRoute);
 }

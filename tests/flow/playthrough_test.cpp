@@ -2,6 +2,8 @@
 // or from a scene loaded alone, with the progress it leaves in the preferences; and a route that
 // cannot go on is reported, not waited on for ever.
 #include <fstream>
+#include <set>
+#include <string>
 
 #include "app/autoplay.h"
 #include "core/base_page_manager.h"
@@ -51,10 +53,20 @@ protected:
     Ref<AutoPlayer> bot;
 };
 
-TEST_F(PlaythroughTest, FromTheLaunchThroughTheHomePageToTheStoryPage) {
+TEST_F(PlaythroughTest, FromTheLaunchThroughTheOpeningStoryAndTheMapIntoLevelOneAndBack) {
     Start();
-    ASSERT_TRUE(E().StepUntil([] { return Scene() == "StoryPage" && !Loading::current; }, 60 * 60)) << Where();
-    EXPECT_TRUE(bot->played.empty());
+    bool storyPage = false, mapBefore = false;
+    ASSERT_TRUE(E().StepUntil([&] {
+        storyPage |= Scene() == "StoryPage";
+        mapBefore |= Scene() == "MapPage" && bot->played.empty();
+        return bot->done() || bot->failed();
+    }, 60 * 60 * 20)) << Where();
+    ASSERT_TRUE(bot->done()) << Where() << "\n" << log.Dump();
+    EXPECT_TRUE(storyPage);
+    EXPECT_TRUE(mapBefore) << "the opening story leads to the map";
+    EXPECT_EQ(Scene(), "MapPage");
+    EXPECT_EQ(bot->played, (std::set<std::string>{"Level1"}));
+    EXPECT_EQ(Saved("CurrentLv"), 1);
     EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Dump();
 }
 
@@ -69,12 +81,22 @@ TEST_F(PlaythroughTest, TheSampleLevelIsPlayedToTheMapAndItsCompletionSaved) {
     EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Dump();
 }
 
-TEST_F(PlaythroughTest, TheMapLeadsToLevelOneAndTheChapterPageBackToTheMap) {
-    Start("MapPage");
+TEST_F(PlaythroughTest, WithTheMapOpenToTheEndTheEndingPlaysAndCountsOnceMore) {
+    std::ofstream(dataDir() / "prefs.json") << R"({"UnlockMapLevel": 6, "CurrentLv": 5, "lv_complete_count": 7})";
+    Start();
+    ASSERT_TRUE(PlayOut(60 * 10)) << Where() << "\n" << log.Dump();
+    EXPECT_EQ(Scene(), "MapPage");
+    EXPECT_EQ(bot->played, (std::set<std::string>{"Level6"}));
+    EXPECT_EQ(Saved("UnlockMapLevel"), 6);
+    EXPECT_EQ(Saved("lv_complete_count"), 8);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Dump();
+}
+
+TEST_F(PlaythroughTest, AChapterOnItsWayLeadsBackToTheMap) {
+    Start("Level3");
     ASSERT_TRUE(PlayOut(120)) << Where() << "\n" << log.Dump();
     EXPECT_EQ(Scene(), "MapPage");
-    EXPECT_TRUE(bot->played.contains("Level1"));
-    EXPECT_EQ(Prefs::GetInt("CurrentLv", 0), 1);
+    EXPECT_EQ(bot->played, (std::set<std::string>{"Level3"}));
     EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Dump();
 }
 

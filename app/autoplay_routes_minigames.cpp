@@ -1,0 +1,102 @@
+// Routes of level 1's mini-games: each waits for the hint or the thing of a step and plays it as a
+// child would, by taps, carries onto the targets (moving about there for the fills) and strokes.
+#include "app/autoplay_routes.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "minigames/make_contactlenses_popup.h"
+#include "minigames/make_eyewash_popup.h"
+#include "tools/ui_drag.h"
+
+namespace autoplay {
+namespace {
+using namespace engine;
+
+bool Showing(const Ref<RectTransform>& hint) { return hint && hint->gameObject().activeSelf(); }
+bool InSight(const Transform* t) { return t && t->gameObject().activeInHierarchy() && t->localScale().x > 0.99f; }
+// A thing that can be picked up now.
+bool Draggable(const Ref<GameObject>& thing) {
+    Ref<UGUIDrag> drag = thing ? thing->GetComponent<UGUIDrag>() : Ref<UGUIDrag>();
+    return drag && drag->enabled() && drag->canDrag() && !drag->isBacking();
+}
+bool Draggable(const Ref<Transform>& thing) { return thing && Draggable(Ref<GameObject>(&thing->gameObject())); }
+bool ArrivedAtX(const Ref<GameObject>& o, float x) { return o && std::abs(o->transform().localPosition().x - x) < 0.5f; }
+Ref<Transform> Below(const Ref<GameObject>& root, const std::string& path) {
+    return root ? Ref<Transform>(root->transform().Find(path)) : Ref<Transform>();
+}
+Ref<Transform> Of(const Ref<GameObject>& go) { return go ? Ref<Transform>(&go->transform()) : Ref<Transform>(); }
+// The knife on the lump, the four pieces into the crusher, its start button, the honey, petal,
+// stardust and water into the bowl, the wand stirring, the two lids, two pours and the case.
+Routine MakeContactlenses(AutoPlayer& bot, Ref<MakeContactlensesPopup> p) {
+    co_await bot.Until("waiting for the knife", [p] { return !p || (ArrivedAtX(p->knifeTool, 200) && Showing(p->handTip)); });
+    while (p && p->knifeV < 1) co_await bot.DragOnto(Of(p->knifeTool), Of(p->debris), 220, "cut the lump");
+    for (const char* piece : {"t1", "t2", "t3", "t4"}) {
+        co_await bot.Until("waiting for piece " + std::string(piece),
+                           [p, piece] { return !p || Draggable(Below(p->debris, piece)); });
+        if (p) co_await bot.DragOnto(Below(p->debris, piece), Of(p->crusher), 4, "drop piece " + std::string(piece));
+    }
+    co_await bot.Until("waiting for the start button", [p] {
+        return !p || (Showing(p->handClickTip) && InSight(Below(p->crusher, "startBtn").get()));
+    });
+    if (p) co_await bot.TapOn(Below(p->crusher, "startBtn"), "tap start");
+    co_await bot.Until("waiting for the honey", [p] { return !p || (ArrivedAtX(p->honey, 100) && InSight(Of(p->bowl).get())); });
+    if (p) co_await bot.DragOnto(Below(p->honey, "honey"), Of(p->bowl), 4, "pour the honey");
+    co_await bot.Until("waiting for the ingredients", [p] { return !p || ArrivedAtX(p->bottom2, -20); });
+    for (const char* item : {"petal", "stardust", "water_bottle"})
+        if (p) co_await bot.DragOnto(Below(p->bottom2, item), Of(p->bowl), 4, "into the bowl: " + std::string(item));
+    co_await bot.Until("waiting for the wand", [p] { return !p || ArrivedAtX(p->magicTool, 200); });
+    while (p && p->magicV < 1) co_await bot.DragOnto(Of(p->magicTool), Of(p->bowl), 270, "stir with the wand");
+    for (const char* lid : {"lid2", "lid1"}) {
+        co_await bot.Until("waiting for " + std::string(lid), [p, lid] {
+            return !p || (Showing(p->handClickTip) && InSight(Below(p->contact, lid).get()));
+        });
+        if (p) co_await bot.TapOn(Below(p->contact, lid), "open " + std::string(lid));
+    }
+    for (int pour = 1; p && pour <= 2; ++pour) {
+        co_await bot.Until("waiting for the bowl, pour " + std::to_string(pour), [p] { return !p || Draggable(p->bowl); });
+        if (p) co_await bot.DragOnto(Of(p->bowl), Of(p->contact), 4, "pour " + std::to_string(pour));
+    }
+    co_await bot.Until("waiting for the case", [p] { return !p || InSight(Below(p->contact, "open").get()); });
+    if (p) co_await bot.TapOn(Below(p->contact, "open"), "close the case");
+    bot.Step("waiting for the mini-game to close");
+}
+
+// The bottle opened and filled, the pearls ground, poured and shaken, the drops and the lenses.
+Routine MakeEyewash(AutoPlayer& bot, Ref<MakeEyewashPopup> p) {
+    co_await bot.Until("waiting for the bottle", [p] { return !p || Showing(p->handClickTip); });
+    if (p) co_await bot.TapOn(Of(p->openClick), "open the bottle");
+    co_await bot.Until("waiting for the honey", [p] { return !p || ArrivedAtX(p->honey, 150); });
+    if (p) co_await bot.DragOnto(Below(p->honey, "honey"), Of(p->bottle), 4, "pour the honey");
+    co_await bot.Until("waiting for the rose water", [p] { return !p || ArrivedAtX(p->roseTool, 200); });
+    if (p) co_await bot.DragOnto(Of(p->roseTool), Of(p->bottle), 4, "pour the rose water");
+    co_await bot.Until("waiting for the pearls", [p] { return !p || ArrivedAtX(p->bottom, -20); });
+    for (const char* pearl : {"pearl1", "pearl2", "pearl3"})
+        if (p) co_await bot.DragOnto(Below(p->bottom, pearl), Of(p->bowl), 4, "into the bowl: " + std::string(pearl));
+    co_await bot.Until("waiting for the pestle", [p] { return !p || ArrivedAtX(p->pestle, 200); });
+    while (p && p->pestleV < 1) co_await bot.DragOnto(Of(p->pestle), Of(p->bowl), 520, "grind the pearls");
+    co_await bot.Until("waiting for the bowl", [p] { return !p || Draggable(p->bowl); });
+    if (p) co_await bot.DragOnto(Of(p->bowl), Of(p->bottle), 4, "pour the bowl into the bottle");
+    co_await bot.Until("waiting for the shaking hand", [p] { return !p || InSight(Of(p->handMoveTool).get()); });
+    while (p && p->handMoveV < 1) co_await bot.DragOnto(Of(p->handMoveTool), Of(p->bottle), 270, "shake the bottle");
+    co_await bot.Until("waiting for the bottle to pick up", [p] { return !p || Draggable(p->bottle); });
+    if (p) co_await bot.DragOnto(Of(p->bottle), Of(p->eyeTool), 4, "fill the eye drops");
+    for (int drop = 1; p && drop <= 2; ++drop) {
+        co_await bot.Until("waiting for the eye drops, " + std::to_string(drop), [p] { return !p || Draggable(p->eyeTool); });
+        if (p) co_await bot.DragOnto(Of(p->eyeTool), Below(p->mia, "target"), 4, "eye drop " + std::to_string(drop));
+    }
+    co_await bot.Until("waiting for the lenses", [p] { return !p || ArrivedAtX(p->lenses2Tool, 200); });
+    if (p) co_await bot.DragOnto(Of(p->lenses1Tool), Below(p->mia, "target"), 4, "the first lens");
+    if (p) co_await bot.DragOnto(Of(p->lenses2Tool), Below(p->mia, "target"), 4, "the second lens");
+    bot.Step("waiting for the mini-game to close");
+}
+
+}  // namespace
+
+void AddMinigameRoutes(RouteTable& table) {
+    table.AddPopup<MakeContactlensesPopup>("MakeContactlensesPopup", MakeContactlenses);
+    table.AddPopup<MakeEyewashPopup>("MakeEyewashPopup", MakeEyewash);
+}
+
+}  // namespace autoplay
