@@ -153,6 +153,26 @@ TEST_F(MagicPopupTest, PlayedByTouchTheConchLightsUpAndReportsOnce) {
     EXPECT_FALSE(log.Contains("Sound not found")) << log.Dump();
 }
 
+TEST_F(MagicPopupTest, AThornTakenAgainBeforeItsPictureIsBackStaysOffTheShell) {
+    Ref<MakeMagicPopup> popup = Open();
+    ASSERT_TRUE(popup);
+    const Pieces pieces = Find(*popup);
+    ASSERT_TRUE(E().StepUntil([&] { return Shown(popup->handClickTip); }, 180));
+    Tap(popup->openShellClick->transform());
+    ASSERT_TRUE(E().StepUntil([&] { return InSight(Thorns(*popup)) && Shown(popup->handTip); }, 180));
+    pieces.thorns[2]->GetComponent<UGUIDrag>()->backDuring = 0.1f;  // home before its picture is back
+    auto drawn = SlotAt(popup->shell, "shell/slots/thorn2");
+    // Let go away from the conch, taken again at once and placed: the picture's return, due 0.5 s
+    // after the first let-go, finds the thorn on its way or placed, and leaves the shell empty there.
+    Carry(*pieces.thorns[2], ScreenOf(*pieces.thorns[2]) + Vec2{0, 150});
+    E().StepSeconds(0.15);
+    Carry(*pieces.thorns[2], ScreenOf(Conch(*popup)));
+    EXPECT_EQ(popup->zzIndex, 1);
+    E().StepSeconds(0.6);
+    EXPECT_EQ(drawn->displayIndex(), -1);
+    EXPECT_EQ(Errors(), 0) << log.Dump();
+}
+
 TEST_F(MagicPopupTest, TheGestureRecipePlaysItToTheEnd) {
     Ref<MakeMagicPopup> popup = Open();
     ASSERT_TRUE(popup);
