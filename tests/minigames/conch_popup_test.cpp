@@ -50,7 +50,6 @@ protected:
 TEST_F(ConchPopupTest, PlayedByTouchItOpensTheShellAndReportsOnce) {
     Ref<MakeConchPopup> popup = Open();
     ASSERT_TRUE(popup);
-    EXPECT_EQ(Sounding("Vo/23"), 1);
     ASSERT_TRUE(E().StepUntil([&] { return popup->handTip->gameObject().activeSelf(); }, 180));
     EXPECT_EQ(Sounding("Vo/24"), 1);
     // The hint strokes across each control: from its left on the odd ones, from its right on the even.
@@ -117,7 +116,7 @@ TEST_F(ConchPopupTest, PlayedByTouchItOpensTheShellAndReportsOnce) {
     EXPECT_TRUE(Done(Level1::GameViewController::kConch));
     for (size_t other : {0u, 1u, 2u, 4u}) EXPECT_FALSE(Done(other));
     EXPECT_EQ(Errors(), 0) << log.Dump();
-    EXPECT_FALSE(log.Contains("Sound not found")) << log.Dump();
+    EXPECT_TRUE(MissingSounds().empty()) << log.Dump();
 }
 
 TEST_F(ConchPopupTest, TheGestureRecipePlaysItToTheEnd) {

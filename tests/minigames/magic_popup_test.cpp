@@ -150,7 +150,7 @@ TEST_F(MagicPopupTest, PlayedByTouchTheConchLightsUpAndReportsOnce) {
     EXPECT_TRUE(Done(Level1::GameViewController::kMagic));
     for (size_t other : {0u, 1u, 2u, 3u}) EXPECT_FALSE(Done(other));
     EXPECT_EQ(Errors(), 0) << log.Dump();
-    EXPECT_FALSE(log.Contains("Sound not found")) << log.Dump();
+    EXPECT_TRUE(MissingSounds().empty()) << log.Dump();
 }
 
 TEST_F(MagicPopupTest, AThornTakenAgainBeforeItsPictureIsBackStaysOffTheShell) {
