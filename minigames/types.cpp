@@ -3,6 +3,8 @@
 #include "engine/data/bind.h"
 #include "minigames/make_contactlenses_popup.h"
 #include "minigames/make_eyewash_popup.h"
+#include "minigames/make_conch_popup.h"
+#include "minigames/make_magic_popup.h"
 #include "minigames/make_stars_popup.h"
 #include "minigames/mini_game_pop_up.h"
 
@@ -12,6 +14,8 @@ void RegisterMinigamesGameTypes() {
     // level 1
     r.Register<MakeContactlensesPopup, MiniGamePopUp>();
     r.Register<MakeEyewashPopup, MiniGamePopUp>();
+    r.Register<MakeConchPopup, MiniGamePopUp>();
+    r.Register<MakeMagicPopup, MiniGamePopUp>();
     // the level test scene's mini-game
     r.Register<MakeStarsPopup, MiniGamePopUp>();
 }

@@ -25,6 +25,9 @@ std::optional<Vec3> RectTransformUtility::ScreenPointToWorldPointInRectangle(con
 
 std::optional<Vec2> RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform& rect,
                                                                              Vec2 screenPoint, const Camera* camera) {
+    // A rectangle scaled to nothing (itself or through a parent) has no local points.
+    const Vec3 scale = rect.lossyScale();
+    if (scale.x == 0 || scale.y == 0) return std::nullopt;
     auto world = ScreenPointToWorldPointInRectangle(rect, screenPoint, camera);
     if (!world) return std::nullopt;
     return rect.InverseTransformPoint(*world).xy();

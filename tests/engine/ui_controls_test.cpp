@@ -77,6 +77,17 @@ TEST_F(UiTest, ScreenWorldAndLocalPointsAgreeAtTheDesignSize) {
     Vec2 centre = U::ScreenPointOf(r);
     EXPECT_NEAR(centre.x, At(250, 125).x, 1e-2f);
     EXPECT_NEAR(centre.y, At(250, 125).y, 1e-2f);
+
+    // Scaled to nothing on either axis, itself or through its parent, it holds no point.
+    auto& holder = Rect("holder", {0, 0}, {0, 0});
+    r.SetParent(&holder, false);
+    for (auto [own, parent] : std::vector<std::pair<Vec3, Vec3>>{
+             {{0, 0, 1}, {1, 1, 1}}, {{0, 1, 1}, {1, 1, 1}}, {{1, 0, 1}, {1, 1, 1}}, {{1, 1, 1}, {0, 0, 1}}}) {
+        r.SetLocalScale(own);
+        holder.SetLocalScale(parent);
+        EXPECT_FALSE(U::ScreenPointToLocalPointInRectangle(r, At(201, 101), camera.get()));
+        EXPECT_FALSE(U::RectangleContainsScreenPoint(r, At(201, 101), camera.get()));
+    }
 }
 
 TEST_F(UiTest, ButtonsClickWhenInteractable) {
@@ -100,6 +111,9 @@ TEST_F(UiTest, ButtonsClickWhenInteractable) {
     tap();
     EXPECT_EQ(clicks, 1) << "a canvas group above forbids it";
     group->interactable = true;
+    tap();
+    EXPECT_EQ(clicks, 2);
+    rt.SetLocalScale({0, 0, 1});  // kept out of sight
     tap();
     EXPECT_EQ(clicks, 2);
 }
