@@ -102,9 +102,9 @@ Routine AutoPlayer::Settle(Ref<Transform> t) {
     }
 }
 
-Routine AutoPlayer::Until(std::string step, std::function<bool()> ready) {
+WaitAwaiter AutoPlayer::Until(std::string step, std::function<bool()> ready) {
     Step(std::move(step));
-    co_await WaitUntil([this, ready] { return Calm() && ready(); });
+    return WaitUntil([this, ready = std::move(ready)] { return Calm() && ready(); });
 }
 
 Routine AutoPlayer::TapOn(Ref<Transform> t, std::string step) {

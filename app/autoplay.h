@@ -130,7 +130,7 @@ public:
 
     // ---- gestures as steps: each settles on its thing, names its step, plays and waits for it to land ----
     // Waits, under the step's name, until `ready` holds and the input is calm.
-    engine::Routine Until(std::string step, std::function<bool()> ready);
+    engine::WaitAwaiter Until(std::string step, std::function<bool()> ready);
     engine::Routine TapOn(engine::Ref<engine::Transform> t, std::string step);
     // Carries `thing` onto `target` and moves about there `rubs` times before letting go.
     engine::Routine DragOnto(engine::Ref<engine::Transform> thing, engine::Ref<engine::Transform> target, int rubs,

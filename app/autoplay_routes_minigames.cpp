@@ -4,10 +4,13 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/core/game_object.h"
+#include "minigames/make_conch_popup.h"
 #include "minigames/make_contactlenses_popup.h"
 #include "minigames/make_eyewash_popup.h"
+#include "minigames/make_magic_popup.h"
 #include "tools/ui_drag.h"
 
 namespace autoplay {
@@ -92,11 +95,59 @@ Routine MakeEyewash(AutoPlayer& bot, Ref<MakeEyewashPopup> p) {
     bot.Step("waiting for the mini-game to close");
 }
 
+// Five controls stroked across as their hint goes (odd ones left to right), the sixth tapped.
+Routine MakeConch(AutoPlayer& bot, Ref<MakeConchPopup> p) {
+    for (int n = 1; p && n <= MakeConchPopup::kControls; ++n) {
+        const bool tap = n == MakeConchPopup::kControls;
+        co_await bot.Until("waiting for control " + std::to_string(n), [p, n, tap] {
+            if (!p) return true;
+            Ref<GameObject> control = p->Control(n);
+            return control && InSight(&control->transform()) && Showing(tap ? p->handClickTip : p->handTip);
+        });
+        if (!p) co_return;
+        if (tap) co_await bot.TapOn(Of(p->Control(n)), "tap control " + std::to_string(n));
+        else co_await bot.Stroke(Of(p->Control(n)), n % 2 == 1, "stroke control " + std::to_string(n));
+    }
+    bot.Step("waiting for the mini-game to close");
+}
+
+// The shell tapped open, its six thorns onto the conch, the five charms onto their places.
+Routine MakeMagic(AutoPlayer& bot, Ref<MakeMagicPopup> p) {
+    co_await bot.Until("waiting for the shell", [p] { return !p || Showing(p->handClickTip); });
+    if (p) co_await bot.TapOn(Of(p->openShellClick), "open the shell");
+    co_await bot.Until("waiting for the thorns", [p] {
+        Ref<Transform> thorns = p ? Below(p->shell, "tools") : Ref<Transform>();
+        return !p || (thorns && thorns->gameObject().activeInHierarchy() && thorns->lossyScale().x > 0 &&
+                      Showing(p->handTip));
+    });
+    // Found while still in their holders: a drag takes them under the drag layer.
+    std::vector<Ref<Transform>> thorns, charms;
+    for (int n = 1; p && n <= MakeMagicPopup::kThorns; ++n) thorns.push_back(Below(p->shell, "tools/thorn" + std::to_string(n)));
+    for (int n = 1; p && n <= MakeMagicPopup::kTools; ++n) charms.push_back(Below(p->moveTools, "tool" + std::to_string(n)));
+    const Ref<Transform> conch = p ? Below(p->bg, "conch/slots/conch/conch") : Ref<Transform>();
+    for (size_t n = 0; p && n < thorns.size(); ++n)
+        co_await bot.DragOnto(thorns[n], conch, 4, "thorn " + std::to_string(n + 1) + " onto the conch");
+    for (size_t n = 0; p && n < charms.size(); ++n) {
+        const Ref<Transform> charm = charms[n];
+        const int number = static_cast<int>(n) + 1;
+        co_await bot.Until("waiting for charm " + std::to_string(number), [p, charm, number] {
+            return !p || (charm && charm->gameObject().activeInHierarchy() && charm->lossyScale().x > 0 &&
+                          p->moveIndex == number);
+        });
+        if (p)
+            co_await bot.DragOnto(charm, Below(p->moveTargets, "target" + std::to_string(number)), 4,
+                                  "charm " + std::to_string(number) + " onto its place");
+    }
+    bot.Step("waiting for the mini-game to close");
+}
+
 }  // namespace
 
 void AddMinigameRoutes(RouteTable& table) {
     table.AddPopup<MakeContactlensesPopup>("MakeContactlensesPopup", MakeContactlenses);
     table.AddPopup<MakeEyewashPopup>("MakeEyewashPopup", MakeEyewash);
+    table.AddPopup<MakeConchPopup>("MakeConchPopup", MakeConch);
+    table.AddPopup<MakeMagicPopup>("MakeMagicPopup", MakeMagic);
 }
 
 }  // namespace autoplay

@@ -19,6 +19,8 @@ TEST_F(AutoplayMinigamesTest, ThePlayerPlaysEachMiniGameToItsReport) {
     const Game games[] = {
         {"MakeContactlensesPopup", View::kContactlenses, &View::OnToolContactlensesClick},
         {"MakeEyewashPopup", View::kEyewash, &View::OnToolEyewashClick},
+        {"MakeConchPopup", View::kConch, &View::OnToolConchClick},
+        {"MakeMagicPopup", View::kMagic, &View::OnToolMagicClick},
     };
     for (const Game& game : games) {
         SCOPED_TRACE(game.name);
