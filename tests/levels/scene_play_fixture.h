@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/flow/game_fixture.h"
+#include "tests/levels/sounding.h"
 
 #include "engine/core/game_object.h"
 #include "engine/input/input_injector.h"
@@ -64,14 +65,7 @@ protected:
         ASSERT_TRUE(E().StepUntil([&] { return NextShown(); }, 60 * 20));
         TapAt(box->btnNext->transform());
     }
-    static bool Sounding(const std::string& path) {
-        engine::Ref<engine::GameObject> manager = engine::GameObject::Find("[AudioManager]");
-        if (!manager) return false;
-        for (engine::Transform* child : manager->transform().children())
-            if (child->gameObject().name() == path) return true;
-        return false;
-    }
-
+    static bool Sounding(const std::string& path) { return leveltest::Sounding(path); }
     // Seconds from now until each of the bar's icons 1 to `icons` starts sliding in.
     std::vector<float> IconSlideStarts(engine::RectTransform& bar, int icons) {
         std::vector<float> rest, moved(static_cast<size_t>(icons), -1);
