@@ -133,6 +133,7 @@ void GameViewController::OnCenterStoryEnd() {
     if (gaming) gaming->gameObject().SetActive(true);
     if (Ref<GameUIController> ui = Ui()) ui->ShowFirstBar();
 }
+
 void GameViewController::OnContactlensesDone() { DoneAt(kContactlenses); }
 void GameViewController::OnEyewashDone() { StartRoutine(EyewashScene()); }
 void GameViewController::OnConchDone() { DoneAt(kConch); }

@@ -1,6 +1,6 @@
 // Level 1, the first chapter after the opening story: five tools, each opening a mini-game (the eye
 // wash is followed by a short animated scene before it counts as done), then the finish story and
-// the way back to the map.
+// the way back to the map. The crystal, the first tool, brings the centre story once it is done.
 #pragma once
 
 #include <functional>
