@@ -83,6 +83,8 @@ void Level1Scene::PlayCrystal(MakeCrystalPopup& game) {
     in().Release(stove);
     Play();
     EXPECT_GE(popup->magicV, 1.0f);
+    E().StepSeconds(1);
+    EXPECT_NEAR(popup->magicTool->transform().localPosition().x, 850, 1);  // back home, then sent out
     // The star lights the fire; the crystal grows and takes three taps.
     ASSERT_TRUE(E().StepUntil([&] { return popup->handClickTip->gameObject().activeSelf(); }, 60));
     TapAt(popup->starBtn->transform());
