@@ -1,14 +1,14 @@
 // Level 1 played as a child would, by injected taps, drags and rubs on the stepped clock: the start
 // story line by line, the tool bar, the crystal mini-game from its first stone to the rising
-// crystal, the little fish's centre story it brings, and the next tool in order. The other four
-// mini-games are not in the game yet, so the level cannot yet be finished by touch: their tools
-// open nothing (the missing template is logged) and the game goes on.
+// crystal, the little fish's centre story it brings, and the next tool in order opening its own
+// mini-game. The whole level to its finish is played in the playthrough test.
 #include "tests/levels/scene_play_fixture.h"
 
 #include "core/block_layer.h"
 #include "engine/data/scene_manager.h"
 #include "levels/level1/level1.h"
 #include "levels/level1/level_stories.h"
+#include "minigames/make_contactlenses_popup.h"
 #include "minigames/make_crystal_popup.h"
 #include "sdk/ads_manager.h"
 #include "tools/ui_tool_complete_check.h"
@@ -157,15 +157,12 @@ TEST_F(Level1Scene, TheStartStoryTheToolBarAndTheCrystalPlayByTouch) {
     EXPECT_TRUE(view->gaming->gameObject().activeSelf());
     BarIn();
 
-    // The contact lenses' mini-game is not in the game yet: its tool logs the missing template
-    // and opens nothing, and the level goes on.
+    // The next tool in order opens the contact lenses' mini-game.
     TapAt(Tool(Level1::GameViewController::kContactlenses));
     E().StepSeconds(1);
-    EXPECT_FALSE(FindObjectOfType<BasePopUp>());
-    EXPECT_TRUE(log.Contains("MakeContactlensesPopup")) << log.Dump();
+    EXPECT_TRUE(FindObjectOfType<MakeContactlensesPopup>());
     int errors = 0;
-    for (const auto& entry : log.entries())
-        errors += entry.level == LogLevel::Error && entry.text.find("MakeContactlensesPopup") == std::string::npos;
+    for (const auto& entry : log.entries()) errors += entry.level == LogLevel::Error;
     EXPECT_EQ(errors, 0) << log.Dump();
     EXPECT_FALSE(log.Contains("Sound not found")) << log.Dump();
 }
