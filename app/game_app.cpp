@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "core/pages/types.h"
 #include "core/types.h"
 #include "levels/types.h"
 #include "sdk/types.h"
@@ -31,6 +32,7 @@ void RegisterAllTypes() {
     RegisterSdkGameTypes();
     RegisterUiGameTypes();
     RegisterToolsGameTypes();
+    RegisterPagesGameTypes();
     RegisterLevelsGameTypes();
     RegisterSampleTypes();
 }
@@ -67,7 +69,7 @@ bool ShowTemplate(engine::Engine& engine, const std::string& path) {
         engine::Log::Error("--template " + path + ": there is no such template");
         return false;
     }
-    if (!engine.scenes().LoadNow(kStage)) {
+    if (!engine::SceneManager::Of(engine).LoadNow(kStage)) {
         engine::Log::Error("--template " + path + ": the scene " + kStage + " to show it in cannot be loaded");
         return false;
     }
@@ -93,7 +95,7 @@ int RunEngine(const AppOptions& options) {
     engine::Engine engine(MakeEngineOptions(options));
     engine::InstallEngineSystems(engine);
     engine::SetWindowTitle(engine, "Brindlemoor");
-    engine.resources().AddReadableRoot(engine.options().dataDir);
+    engine::Resources::Of(engine).AddReadableRoot(engine.options().dataDir);
     if (options.deviceSim) {
         platform::DemoDevice device = platform::MakeDemoDevice(engine.options().dataDir);
         platform::InstallSimulatedDevice(engine, device.device, device.adverts);
@@ -105,9 +107,9 @@ int RunEngine(const AppOptions& options) {
     if (!options.templatePath.empty()) {
         started = ShowTemplate(engine, options.templatePath);
     } else if (!options.scene.empty()) {
-        started = engine.scenes().LoadNow(options.scene);
-    } else if (!engine.scenes().buildList().empty()) {
-        started = engine.scenes().LoadNow(engine.scenes().buildList().front());
+        started = engine::SceneManager::Of(engine).LoadNow(options.scene);
+    } else if (!engine::SceneManager::Of(engine).buildList().empty()) {
+        started = engine::SceneManager::Of(engine).LoadNow(engine::SceneManager::Of(engine).buildList().front());
     } else {
         engine::Log::Error("The build list (Scenes/build.json) names no scene");
         started = false;
@@ -117,7 +119,7 @@ int RunEngine(const AppOptions& options) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     int frame = 0;
-    while (!engine.application().quitRequested()) {
+    while (!engine::Application::Of(engine).quitRequested()) {
         if (options.frames >= 0 && frame >= options.frames) break;
         if (options.seconds >= 0 && engine.time().unscaledTime >= options.seconds - 1e-9) break;
         if (options.headless) {

@@ -4,11 +4,12 @@
 #include <array>
 #include <string>
 
+#include "core/audio_manager.h"
 #include "core/messenger.h"
-#include "engine/core/bind.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/data/bind.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -112,12 +113,134 @@ void SampleMeterBar::Bind(engine::ClassBinder<SampleMeterBar>& c) {
         .field("completeRate", &SampleMeterBar::completeRate);
 }
 
+// ---- SampleSpriteToolBoard ----
+
+namespace {
+const std::string kGarden = "Garden", kFoam = "Foam", kRinse = "Rinse", kPaint = "Paint";
+
+void PlayEffect(const std::string& path) {
+    if (!path.empty()) AudioManager::Instance().PlaySoundEffect(path);
+}
+}  // namespace
+
+void SampleSpriteToolBoard::Start() {
+    if (gardenBar) gardenBar->showProgress(kGarden);
+    if (bathBar) bathBar->showProgress(kFoam);
+    if (paintBar) paintBar->showProgress(kPaint);
+    if (SpriteDragHoverListener* b = bee.get()) {
+        b->callBack.OnHoverEnterEvent.AddListener(this, &SampleSpriteToolBoard::OnFlowerEnter);
+        b->callBack.OnHoverExitEvent.AddListener(this, &SampleSpriteToolBoard::OnFlowerExit);
+        b->callBack.OnDropInEvent.AddListener(this, &SampleSpriteToolBoard::OnFlowerVisited);
+    }
+    engine::Ref<SampleSpriteToolBoard> self(this);
+    if (SpriteFoamTool* s = sponge.get()) {
+        // The sponge's share while it soaps, the shower's while it rinses.
+        s->onProgress = [self](float p) {
+            if (self && self->bathBar) self->bathBar->setProgress(self->m_soapy ? kRinse : kFoam, p);
+        };
+        s->onComplete = [self] {
+            if (self) self->OnSoapy();
+        };
+    }
+    if (SpriteFoamCleanTool* s = shower.get())
+        s->onComplete = [self] {
+            if (!self) return;
+            if (self->soapyLabel) self->soapyLabel->SetActive(false);
+            self->Done(self->bathBar, kRinse, self->cleanLabel);
+        };
+    if (SpriteScribbleTool* c = crayon.get()) {
+        c->onProgress = [self](float p) {
+            if (self && self->paintBar) self->paintBar->setProgress(kPaint, p);
+        };
+        c->onComplete = [self] {
+            if (self) self->Done(self->paintBar, kPaint, self->paintDone);
+        };
+    }
+}
+
+void SampleSpriteToolBoard::Done(const engine::Ref<ProgressIndicator>& bar, const std::string& key,
+                                 const engine::Ref<engine::GameObject>& label) {
+    if (bar) bar->setProgress(key, 1);
+    if (!label || label->activeSelf()) return;
+    label->SetActive(true);
+    label->transform().SetLocalScale({0, 0, 0});
+    engine::tween::Scale(label->transform(), 1.0f, 0.3f).SetEase(engine::Ease::OutBack);
+    PlayEffect(doneSoundPath);
+}
+
+void SampleSpriteToolBoard::OnFlowerEnter(engine::Ref<engine::GameObject>, engine::Ref<engine::GameObject> flower) {
+    if (flower) engine::tween::Scale(flower->transform(), 1.15f, 0.15f);
+}
+
+void SampleSpriteToolBoard::OnFlowerExit(engine::Ref<engine::GameObject>, engine::Ref<engine::GameObject> flower) {
+    if (flower) engine::tween::Scale(flower->transform(), 1.0f, 0.15f);
+}
+
+void SampleSpriteToolBoard::OnFlowerVisited(engine::Ref<engine::GameObject>, engine::Ref<engine::GameObject> flower) {
+    SpriteDragHoverListener* b = bee.get();
+    if (!b || !flower) return;
+    if (auto renderer = flower->GetComponent<engine::SpriteRenderer>(); renderer && bloomSprite)
+        renderer->SetSprite(bloomSprite);
+    engine::Transform& t = flower->transform();
+    engine::tween::Kill(t);
+    t.SetLocalScale({1, 1, 1});
+    engine::tween::Scale(t, 1.25f, 0.2f).SetLoops(2, engine::LoopType::Yoyo);
+    PlayEffect(bloomSoundPath);
+    b->RemoveSpecifiedTarget(flower, false);
+    const int total = b->TotalSpecifiedTargetCount();
+    if (total > 0 && gardenBar)
+        gardenBar->setProgress(kGarden, static_cast<float>(b->RemovedSpecifiedTargetCount()) / static_cast<float>(total));
+    if (b->targetCount() == 0) Done(gardenBar, kGarden, gardenDone);
+}
+
+void SampleSpriteToolBoard::OnSoapy() {
+    if (m_soapy) return;  // told again at every later return of the finished sponge
+    m_soapy = true;
+    Done(bathBar, kFoam, soapyLabel);
+    if (SpriteFoamCleanTool* s = shower.get()) {
+        engine::Transform& t = s->transform();
+        const engine::Vec3 size = t.localScale();
+        s->gameObject().SetActive(true);
+        t.SetLocalScale({0, 0, 0});
+        engine::tween::Scale(t, size, 0.3f).SetEase(engine::Ease::OutBack);
+    }
+    StartRoutine(RinseWhenTheBarIsFree());
+}
+
+// The full foam bar goes away first; then it comes back for the rinse.
+engine::Routine SampleSpriteToolBoard::RinseWhenTheBarIsFree() {
+    engine::Ref<ProgressIndicator> bar = bathBar;
+    auto free = [bar] {
+        return !bar || (bar->m_currentProgressKey.empty() && (!bar->background || !bar->background->gameObject().activeSelf()));
+    };
+    co_await engine::WaitUntil(free);
+    if (bar) bar->showProgress(kRinse);
+}
+
+void SampleSpriteToolBoard::Bind(engine::ClassBinder<SampleSpriteToolBoard>& c) {
+    c.field("bee", &SampleSpriteToolBoard::bee)
+        .field("bloomSprite", &SampleSpriteToolBoard::bloomSprite)
+        .field("gardenBar", &SampleSpriteToolBoard::gardenBar)
+        .field("gardenDone", &SampleSpriteToolBoard::gardenDone)
+        .field("sponge", &SampleSpriteToolBoard::sponge)
+        .field("shower", &SampleSpriteToolBoard::shower)
+        .field("bathBar", &SampleSpriteToolBoard::bathBar)
+        .field("soapyLabel", &SampleSpriteToolBoard::soapyLabel)
+        .field("cleanLabel", &SampleSpriteToolBoard::cleanLabel)
+        .field("crayon", &SampleSpriteToolBoard::crayon)
+        .field("paintBar", &SampleSpriteToolBoard::paintBar)
+        .field("paintDone", &SampleSpriteToolBoard::paintDone)
+        .field("bloomSoundPath", &SampleSpriteToolBoard::bloomSoundPath)
+        .field("doneSoundPath", &SampleSpriteToolBoard::doneSoundPath);
+}
+
 void RegisterSampleTypes() {
     engine::Registry::Get().Register<SampleTween, engine::Component>();
     engine::Registry::Get().Register<SamplePopUpGallery, engine::Component>();
     engine::Registry::Get().Register<SampleIconBarPage, GamePageManager>();
     engine::Registry::Get().Register<SampleEventCue, engine::Component>();
     engine::Registry::Get().Register<SampleMeterBar, engine::Component>();
+    engine::Registry::Get().Register<SampleSpriteToolBoard, engine::Component>();
 }
 
 }  // namespace app

@@ -1,6 +1,6 @@
-// Components used only by the sample scenes (RenderSample, MotionSample, ToolTest,
-// PopUpSample, WidgetSample), so a developer can look at drawing, motion, sound, the tool kit, the
-// game's popups and widgets.
+// Components used only by the sample and test scenes (RenderSample, MotionSample, ToolTest,
+// PopUpSample, WidgetSample, EffectsTest, SpriteToolTest), so a developer can look at drawing,
+// motion, sound, the tool kit, the game's popups, widgets and world-sprite tools.
 #pragma once
 
 #include <string>
@@ -10,7 +10,12 @@
 #include "engine/core/component.h"
 #include "engine/core/transform.h"
 #include "engine/math.h"
+#include "engine/render/sprite.h"
 #include "engine/tween/ease.h"
+#include "tools/sprite_drag_hover_listener.h"
+#include "tools/sprite_foam_tool.h"
+#include "tools/sprite_scribble_tool.h"
+#include "ui/progress_indicator.h"
 
 class PaintCompleteChecker;
 
@@ -88,6 +93,40 @@ public:
     float completeRate = 1;  // the coverage that fills the bar
     void Update() override;
     static void Bind(engine::ClassBinder<SampleMeterBar>& c);
+};
+
+// The owner of the sprite tool test scene's three areas, each with one bar and its done labels:
+// the bee's flowers bloom as it is dropped on them; the sponge soaps the puppy, after which the
+// shower comes to rinse it; the crayon colours the sun.
+class SampleSpriteToolBoard : public engine::Component {
+public:
+    engine::Ref<SpriteDragHoverListener> bee;
+    std::shared_ptr<engine::Sprite> bloomSprite;  // a flower the bee has visited
+    engine::Ref<ProgressIndicator> gardenBar;
+    engine::Ref<engine::GameObject> gardenDone;
+    engine::Ref<SpriteFoamTool> sponge;
+    engine::Ref<SpriteFoamCleanTool> shower;  // inactive until the puppy is soapy
+    engine::Ref<ProgressIndicator> bathBar;
+    engine::Ref<engine::GameObject> soapyLabel;
+    engine::Ref<engine::GameObject> cleanLabel;
+    engine::Ref<SpriteScribbleTool> crayon;
+    engine::Ref<ProgressIndicator> paintBar;
+    engine::Ref<engine::GameObject> paintDone;
+    std::string bloomSoundPath;
+    std::string doneSoundPath;
+
+    void Start() override;
+    static void Bind(engine::ClassBinder<SampleSpriteToolBoard>& c);
+
+private:
+    void OnFlowerEnter(engine::Ref<engine::GameObject> bee, engine::Ref<engine::GameObject> flower);
+    void OnFlowerExit(engine::Ref<engine::GameObject> bee, engine::Ref<engine::GameObject> flower);
+    void OnFlowerVisited(engine::Ref<engine::GameObject> bee, engine::Ref<engine::GameObject> flower);
+    void OnSoapy();
+    void Done(const engine::Ref<ProgressIndicator>& bar, const std::string& key, const engine::Ref<engine::GameObject>& label);
+    engine::Routine RinseWhenTheBarIsFree();
+
+    bool m_soapy = false;
 };
 
 void RegisterSampleTypes();

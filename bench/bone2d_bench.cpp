@@ -84,7 +84,7 @@ Frame Load(const char* sceneText) {
     Frame f;
     f.engine = std::make_unique<Engine>(o);
     InstallEngineSystems(*f.engine);
-    f.engine->scenes().LoadNow("Bench");
+    engine::SceneManager::Of(*f.engine).LoadNow("Bench");
     f.engine->StepFrames(30);  // everything started, the particles flowing
     f.camera = Camera::main();
     f.renderers = FindObjectsOfType<Renderer>();

@@ -3,10 +3,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
-#include "engine/core/bind.h"
+#include "engine/app/module.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/data/bind.h"
+#include "engine/data/module.h"
 #include "engine/data/scene_manager.h"
 #include "engine/engine_types.h"
 
@@ -25,25 +28,30 @@ public:
     static void Bind(ClassBinder<Spinner>& c) { c.field("angle", &Spinner::angle).operation("OnHit", &Spinner::OnHit); }
 };
 
-Engine MakeEngine(const std::filesystem::path& scenes = {}) {
+// The core's frame with the app and data services (scenes, resources), without the other modules'
+// systems.
+std::unique_ptr<Engine> MakeEngine(const std::filesystem::path& scenes = {}) {
     RegisterEngineTypes();
     Registry::Get().Register<Spinner, Component>();
     Log::SetPrintLevel(LogLevel::Error);
     EngineOptions o;
     o.scenesDir = scenes;
-    return Engine(o);
+    auto e = std::make_unique<Engine>(o);
+    InstallAppServices(*e);
+    InstallDataServices(*e);
+    return e;
 }
 
 void BM_FrameStep10kUpdatingObjects(benchmark::State& state) {
-    Engine e = MakeEngine();
+    auto e = MakeEngine();
     for (int i = 0; i < 10000; ++i) GameObject::Create("o")->AddComponent<Spinner>();
-    e.Step();
-    for (auto _ : state) e.Step();
+    e->Step();
+    for (auto _ : state) e->Step();
 }
 BENCHMARK(BM_FrameStep10kUpdatingObjects)->Unit(benchmark::kMicrosecond);
 
 void BM_SendMessage(benchmark::State& state) {
-    Engine e = MakeEngine();
+    auto e = MakeEngine();
     auto go = GameObject::Create("target");
     go->AddComponent<Spinner>();
     for (auto _ : state) go->SendMessage("OnHit", Arg(1));
@@ -51,11 +59,11 @@ void BM_SendMessage(benchmark::State& state) {
 BENCHMARK(BM_SendMessage);
 
 void BM_Resume10kRoutines(benchmark::State& state) {
-    Engine e = MakeEngine();
+    auto e = MakeEngine();
     auto host = GameObject::Create("host")->AddComponent<Spinner>();
     for (int i = 0; i < 10000; ++i) host->StartRoutine(host->Loop());
-    e.Step();
-    for (auto _ : state) e.routines().RunFramePhase(), e.time().frameCount++;
+    e->Step();
+    for (auto _ : state) e->routines().RunFramePhase(), e->time().frameCount++;
 }
 BENCHMARK(BM_Resume10kRoutines)->Unit(benchmark::kMicrosecond);
 
@@ -74,10 +82,10 @@ void BM_LoadScene2000Objects(benchmark::State& state) {
         }
         f << "]}";
     }
-    Engine e = MakeEngine(dir);
+    auto e = MakeEngine(dir);
     for (auto _ : state) {
-        e.scenes().LoadNow("Big");
-        benchmark::DoNotOptimize(e.ObjectCount());
+        engine::SceneManager::Of(*e).LoadNow("Big");
+        benchmark::DoNotOptimize(e->ObjectCount());
     }
     std::filesystem::remove_all(dir);
 }

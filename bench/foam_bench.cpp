@@ -39,7 +39,7 @@ struct Bench {
         o.scenesDir = std::filesystem::path(GAME_ASSETS_DIR) / "Scenes";
         engine = std::make_unique<Engine>(o);
         InstallEngineSystems(*engine);
-        if (!engine->scenes().LoadNow("ToolTest")) return false;
+        if (!engine::SceneManager::Of(*engine).LoadNow("ToolTest")) return false;
         engine->Step();
         Ref<FoamTool> scene = GameObject::Find("FoamTool")->GetComponent<FoamTool>();
         if (!scene) return false;

@@ -2,9 +2,9 @@
 
 #include <random>
 
-#include "engine/core/bind.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/data/bind.h"
 #include "engine/data/resources.h"
 
 using namespace engine;

@@ -1,8 +1,8 @@
 #include "core/base_page_manager.h"
 
 #include "core/audio_manager.h"
-#include "engine/core/bind.h"
 #include "engine/core/log.h"
+#include "engine/data/bind.h"
 #include "engine/data/resources.h"
 
 using namespace engine;
@@ -19,12 +19,10 @@ void BasePageManager::Asset::Bind(RecordBinder<Asset>& b) {
 }
 
 void BasePageManager::StartPreLoad() {
-    if (!preLoadTextures.empty()) {
-        m_loadTotal = static_cast<int>(preLoadTextures.size());
-        for (const Asset& record : std::vector<Asset>(preLoadTextures)) StartRoutine(LoadOne(record));
-    } else {
-        TexturePreloadComplete();
-    }
+    auto tablesOf = [](const Asset& record) {
+        return record.cache ? Tables{cachedSprite, cachedTexture2D} : Tables{loadedSprite, loadedTexture2D};
+    };
+    PreloadRecords(*this, preLoadTextures, m_loadIndex, m_loadTotal, tablesOf, [this] { TexturePreloadComplete(); });
     if (!dynamicAssets.empty() && dynamicAssets.front() && dynamicAssets.front()->gameObject().activeSelf()) {
         Ref<BasePageManager> self(this);
         DynamicAsset::Init(
@@ -37,12 +35,24 @@ void BasePageManager::StartPreLoad() {
     }
 }
 
-Routine BasePageManager::LoadOne(Asset record) {
-    if (record.cache) co_await LoadRecord(record, cachedSprite, cachedTexture2D);
-    else co_await LoadRecord(record, loadedSprite, loadedTexture2D);
-    if (++m_loadIndex == m_loadTotal) {
+void BasePageManager::PreloadRecords(Component& owner, const std::vector<Asset>& records, int& loadIndex,
+                                     int& loadTotal, const std::function<Tables(const Asset&)>& tablesOf,
+                                     std::function<void()> complete) {
+    if (records.empty()) {
+        complete();
+        return;
+    }
+    loadTotal = static_cast<int>(records.size());
+    for (const Asset& record : std::vector<Asset>(records))
+        owner.StartRoutine(LoadCounted(record, tablesOf(record), loadIndex, loadTotal, complete));
+}
+
+Routine BasePageManager::LoadCounted(Asset record, Tables tables, int& loadIndex, const int& loadTotal,
+                                     std::function<void()> complete) {
+    co_await LoadRecord(record, tables.sprites, tables.textures);
+    if (++loadIndex == loadTotal) {
         co_await Wait(0.1);
-        TexturePreloadComplete();
+        complete();
     } else {
         co_await EndOfFrame();
     }

@@ -6,14 +6,17 @@
 
 #include <any>
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/dynamic_asset.h"
 #include "core/res_manager.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
+#include "engine/core/enum_names.h"
 #include "engine/core/routine.h"
 #include "engine/math.h"
 #include "engine/render/sprite.h"
@@ -69,6 +72,17 @@ public:
     // Loads one record into a pair of tables (skipped when they hold it already); a routine to
     // co_await. Failures are logged and store nothing.
     static engine::Routine LoadRecord(Asset record, SpriteTable& sprites, TextureTable& textures);
+    // A pair of tables of the owner of a preload (or of the whole game).
+    struct Tables {
+        SpriteTable& sprites;
+        TextureTable& textures;
+    };
+    // The preload of a list, shared with the view and popup bases: one routine on `owner` per record
+    // loads it into the tables `tablesOf` picks and counts it (`loadIndex` of `loadTotal`, members of
+    // the owner); 0.1 s after the last load `complete` runs. An empty list completes at once.
+    static void PreloadRecords(engine::Component& owner, const std::vector<Asset>& records, int& loadIndex,
+                               int& loadTotal, const std::function<Tables(const Asset&)>& tablesOf,
+                               std::function<void()> complete);
     // Destroys the whole-picture sprites and the textures of a pair of tables, then empties them.
     // Pictures of the packaged resources are never destroyed: they belong to the resources. With
     // `onlyUnheld`, a picture that something besides the tables still holds is only forgotten.
@@ -83,7 +97,8 @@ protected:
     bool m_DynamicAssetPreloadComplete = false;
 
 private:
-    engine::Routine LoadOne(Asset record);
+    static engine::Routine LoadCounted(Asset record, Tables tables, int& loadIndex, const int& loadTotal,
+                                       std::function<void()> complete);
 };
 
 template <>

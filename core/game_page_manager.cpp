@@ -6,9 +6,10 @@
 #include "core/block_layer.h"
 #include "core/loading.h"
 #include "core/unlock_manager.h"
-#include "engine/core/bind.h"
 #include "engine/core/game_object.h"
+#include "engine/data/bind.h"
 #include "engine/data/resources.h"
+#include "engine/data/serialize.h"
 
 using namespace engine;
 

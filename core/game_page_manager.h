@@ -12,6 +12,7 @@
 
 #include "core/base_page_manager.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/enum_names.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/sprite.h"
 

@@ -4,7 +4,7 @@
 #include "core/loading.h"
 #include "core/unlock_manager.h"
 #include "engine/app/application.h"
-#include "engine/core/bind.h"
+#include "engine/data/bind.h"
 #include "engine/data/prefs.h"
 #include "engine/input/input.h"
 

@@ -1,9 +1,9 @@
 #include "core/name_helper.h"
 
-#include "engine/core/bind.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
+#include "engine/data/bind.h"
 
 void Num::Bind(engine::ClassBinder<Num>& c) { c.field("num", &Num::num).operation("Add", &Num::Add); }
 

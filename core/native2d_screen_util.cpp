@@ -5,9 +5,9 @@
 #include "engine/ui/canvas.h"
 
 #include "engine/app/application.h"
-#include "engine/core/bind.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/data/bind.h"
 #include "engine/render/camera.h"
 
 namespace {

@@ -8,9 +8,9 @@ class CanvasScaler;
 }
 
 #include "engine/core/component.h"
+#include "engine/core/enum_names.h"
 #include "engine/core/routine.h"
 #include "engine/core/transform.h"
-#include "engine/data/codec.h"
 #include "engine/math.h"
 
 namespace engine {

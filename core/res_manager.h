@@ -1,7 +1,7 @@
 // Loading and caching of pictures: single sprites, plain textures and sprite sheets, from the
 // packaged resources or the streaming-asset folder, at most a few loads at once, kept by key.
-// `ResManager` is a persistent singleton on "[ResManager]"; `DynamicAsset` puts one of its pictures
-// on the object it sits on (a UI image, a sprite renderer or a material's texture).
+// `ResManager` is a persistent singleton on "[ResManager]"; `DynamicAsset` (dynamic_asset.h) puts
+// one of its pictures on the object it sits on.
 #pragma once
 
 #include <array>
@@ -13,14 +13,13 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/enum_names.h"
 #include "engine/core/events.h"
 #include "engine/core/routine.h"
 #include "engine/data/resources.h"
 #include "engine/data/scene_manager.h"
-#include "engine/render/material.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
-#include "engine/ui/image.h"
 
 // Waits until a local request or a packaged-resource load has finished. (Made outside the
 // co_await expression: g++ 12 destroys a lambda written inside one twice.)
@@ -129,54 +128,4 @@ struct engine::EnumNames<ResManager::AssetType> {
 template <>
 struct engine::EnumNames<ResManager::AssetPath> {
     static constexpr std::array names{"StreamingAssets", "Resources"};
-};
-
-class DynamicAsset : public engine::Component {
-public:
-    bool autoLoad = false;
-    bool replaceMatTexture = false;
-    std::shared_ptr<engine::Material> material;
-    std::string nameId = "_MainTex";
-    bool restoreOnDisable = false;
-    std::shared_ptr<engine::Texture> prevTex;
-    engine::Event<> onInited;
-    bool cacheAsset = false;
-    bool autoDisposeAsset = false;
-
-    const std::string& url() const { return _url; }
-    // A new url loads its picture; an empty one removes what is shown.
-    void SetUrl(const std::string& value);
-    const std::string& frameName() const { return _frameName; }
-    void SetFrameName(const std::string& value);
-    const ResManager::AssetRef& asset() const { return _asset; }
-    void SetAsset(const ResManager::AssetRef& value);
-
-    // The transparent placeholder shown until a picture arrives (2 x 2, kept for the whole run).
-    static const std::shared_ptr<engine::Sprite>& transparentSprite();
-
-    // Preloads a list of components as one group: one record per distinct url.
-    static void Init(const std::vector<engine::Ref<DynamicAsset>>& dynamicAssets, std::function<void()> onInited,
-                     std::function<void(float)> onProgress);
-    // A streaming-asset record for the url: a sheet when ".xml" comes after its first character.
-    static ResManager::AssetRef CreateAsset(const std::string& url);
-
-    virtual void LoadSprite();
-    virtual void ShowSprite();
-    virtual void RemoveSprite(bool disposeAsset);
-
-    void Awake() override;
-    void Start() override;
-    void OnDisable() override;
-    void OnDestroy() override;
-    static void Bind(engine::ClassBinder<DynamicAsset>& c);
-
-private:
-    void OnArrived(const ResManager::AssetRef& record);
-    void PutSprite(const std::shared_ptr<engine::Sprite>& sprite);
-    void RestorePrevTex();
-
-    std::string _url;
-    std::string _frameName;
-    ResManager::AssetRef _asset;
-    engine::Ref<engine::Image> m_Image;  // the image on the same object, taken at creation
 };

@@ -1,5 +1,6 @@
 #include "core/sprite_loader.h"
 
+#include "core/dynamic_asset.h"
 #include "core/res_manager.h"
 #include "engine/data/resources.h"
 #include "engine/render/sprite_renderer.h"
@@ -46,13 +47,34 @@ Routine SpriteLoader::LoadTexture(ResourceType type, std::string url, Ref<GameOb
     if (callBack) callBack();
 }
 
+void SpriteLoader::FreeWhatWasMadeFor(const Ref<Image>& image) {
+    for (auto it = s_madeForImages.begin(); it != s_madeForImages.end(); ++it) {
+        if (it->image != image) continue;
+        std::shared_ptr<Sprite> made = it->sprite.lock();
+        s_madeForImages.erase(it);
+        if (!made || made != image->sprite()) return;
+        if (made->texture()) made->texture()->Destroy();
+        made->Destroy();
+        return;
+    }
+}
+
+void SpriteLoader::RememberMadeFor(const Ref<Image>& image, const std::shared_ptr<Sprite>& sprite) {
+    std::erase_if(s_madeForImages, [](const MadeForImage& m) { return !m.image || m.sprite.expired(); });
+    s_madeForImages.push_back({image, sprite});
+}
+
 Routine SpriteLoader::LoadTexture(ResourceType type, std::string url, Ref<Image> image, std::function<void()> callBack) {
     if (!IsKnown(type) || !image) co_return;
     std::shared_ptr<Texture2D> texture;
     co_await FetchTexture(type, url, &texture);
     if (texture && image) {
-        if (type == ResourceType::StreamingAssets) FreeRunTimePicture(image->sprite());
-        image->SetSprite(MakeSprite(texture));
+        auto sprite = MakeSprite(texture);
+        if (type == ResourceType::StreamingAssets) {
+            FreeWhatWasMadeFor(image);
+            RememberMadeFor(image, sprite);
+        }
+        image->SetSprite(sprite);
     }
     if (callBack) callBack();
 }

@@ -30,7 +30,8 @@ public:
     static engine::Routine LoadTexture(ResourceType type, std::string url, engine::Ref<engine::GameObject> gameObject,
                                        std::function<void()> callBack);
     // Into the UI image (nothing, and no callback, without one); a streaming-asset picture frees
-    // the run-time picture the image showed before. Calls back as the renderer variant does.
+    // the streaming-asset picture this loader put on that image before, when the image still shows
+    // it, and nothing else. Calls back as the renderer variant does.
     static engine::Routine LoadTexture(ResourceType type, std::string url, engine::Ref<engine::Image> image,
                                        std::function<void()> callBack);
     // Hands the sprite over, or none when there was no picture.
@@ -49,4 +50,13 @@ private:
     static bool IsKnown(ResourceType type) {
         return type == ResourceType::Resources || type == ResourceType::StreamingAssets;
     }
+    // The streaming-asset sprites (each with its own texture) that the image variant made, by image.
+    struct MadeForImage {
+        engine::Ref<engine::Image> image;
+        std::weak_ptr<engine::Sprite> sprite;
+    };
+    static inline std::vector<MadeForImage> s_madeForImages;
+    // Frees the picture made for the image when it still shows it, and forgets it either way.
+    static void FreeWhatWasMadeFor(const engine::Ref<engine::Image>& image);
+    static void RememberMadeFor(const engine::Ref<engine::Image>& image, const std::shared_ptr<engine::Sprite>& sprite);
 };

@@ -2,8 +2,8 @@
 
 #include "core/audio_manager.h"
 #include "core/block_layer.h"
+#include "core/dynamic_asset.h"
 #include "core/game_page_manager.h"
-#include "core/home_page_manager.h"
 #include "core/launch_page_manager.h"
 #include "core/loading.h"
 #include "core/base_page_manager.h"
@@ -15,7 +15,7 @@
 #include "core/res_manager.h"
 #include "core/screen_capture_rect.h"
 #include "core/sprite_loader.h"
-#include "engine/core/bind.h"
+#include "engine/data/bind.h"
 
 void RegisterCoreGameTypes() {
     engine::Registry& r = engine::Registry::Get();
@@ -30,7 +30,6 @@ void RegisterCoreGameTypes() {
     r.Register<DynamicAsset, engine::Component>();
     r.Register<BasePageManager, engine::Component>();
     r.Register<GamePageManager, BasePageManager>();
-    r.Register<HomePageManager, GamePageManager>();
     r.Register<LaunchPageManager, engine::Component>();
     r.Register<Loading, engine::Component>();
     r.Register<Num, engine::Component>();

@@ -1,6 +1,6 @@
 #include "levels/types.h"
 
-#include "engine/core/bind.h"
+#include "engine/data/bind.h"
 #include "levels/base_game_ui_controller.h"
 #include "levels/base_game_view_controller.h"
 

@@ -30,7 +30,7 @@ SimulatedDevice& InstallSimulatedDevice(engine::Engine& engine, DeviceSettings d
     auto bridge = std::make_unique<SimulatedDevice>(engine, std::move(device));
     SimulatedDevice& ref = *bridge;
     engine.AddSystem(std::make_unique<PlatformServices>(engine, std::move(bridge), std::move(adverts)));
-    engine.application().SetPlatform(engine::Platform::Android);
+    engine::Application::Of(engine).SetPlatform(engine::Platform::Android);
     return ref;
 }
 

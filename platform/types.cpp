@@ -1,6 +1,6 @@
 #include "platform/types.h"
 
-#include "engine/core/bind.h"
+#include "engine/data/bind.h"
 #include "platform/advert_placeholder.h"
 #include "platform/main_thread_queue.h"
 

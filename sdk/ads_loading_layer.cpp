@@ -1,8 +1,8 @@
 #include "sdk/ads_loading_layer.h"
 
-#include "engine/core/bind.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/data/bind.h"
 #include "engine/data/serialize.h"
 
 using namespace engine;

@@ -1,8 +1,8 @@
 #include "sdk/ads_manager.h"
 
-#include "engine/core/bind.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/data/bind.h"
 #include "platform/main_thread_queue.h"
 #include "platform/platform_services.h"
 #include "sdk/plugin_manager.h"

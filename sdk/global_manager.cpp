@@ -1,10 +1,10 @@
 #include "sdk/global_manager.h"
 
 #include "engine/app/application.h"
-#include "engine/core/bind.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/data/bind.h"
 #include "engine/input/input.h"
 #include "sdk/plugin_manager.h"
 

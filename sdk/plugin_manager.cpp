@@ -2,9 +2,9 @@
 
 #include "core/audio_manager.h"
 #include "engine/app/application.h"
-#include "engine/core/bind.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/data/bind.h"
 #include "engine/data/scene_manager.h"
 #include "platform/platform_services.h"
 #include "platform/simulated_device.h"

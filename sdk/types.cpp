@@ -1,6 +1,6 @@
 #include "sdk/types.h"
 
-#include "engine/core/bind.h"
+#include "engine/data/bind.h"
 #include "sdk/ads_loading_layer.h"
 #include "sdk/ads_manager.h"
 #include "sdk/global_manager.h"

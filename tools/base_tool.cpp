@@ -4,8 +4,8 @@
 
 #include "core/audio_manager.h"
 #include "engine/app/application.h"
-#include "engine/core/bind.h"
 #include "engine/core/game_object.h"
+#include "engine/data/bind.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_tween.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/bind.h"
 #include "engine/core/game_object.h"
+#include "engine/data/bind.h"
 #include "engine/tween/tween.h"
 
 using namespace engine;
@@ -169,41 +169,4 @@ void CollisionTriggerTool::ClearAllTargets() {
     targetColliderCount = totalColliderCount = 0;
     m_colliders.clear();
     m_draggingTips.clear();
-}
-
-// ---- UGUIDragRestrict ----
-
-void UGUIDragRestrict::Bind(ClassBinder<UGUIDragRestrict>& c) {
-    c.field("isLimit", &UGUIDragRestrict::isLimit)
-        .field("autoBack", &UGUIDragRestrict::autoBack)
-        .field("minPosY", &UGUIDragRestrict::minPosY);
-}
-
-void UGUIDragRestrict::Awake() {
-    drager = GetComponent<UGUIDrag>();
-    if (UGUIDrag* drag = drager.get()) drag->MoveValidCheckEvent.Add(this, &UGUIDragRestrict::MoveCheck);
-}
-
-void UGUIDragRestrict::OnDestroy() {
-    if (UGUIDrag* drag = drager.get()) drag->MoveValidCheckEvent.Remove(this, &UGUIDragRestrict::MoveCheck);
-}
-
-bool UGUIDragRestrict::MoveCheck(PointerEventData*) {
-    if (!isLimit || transform().position().y > minPosY) return true;
-    UGUIDrag* drag = drager.get();
-    if (!drag) return false;
-    if (!autoBack) {
-        // The element stops at the line and is let go there, as at a release: the tool ends its
-        // use and can be picked up again.
-        drag->ForceRelease();
-        return false;
-    }
-    Ref<CollisionTriggerTool> tool = drag->GetComponent<CollisionTriggerTool>();
-    if (tool) tool->SetDragEnable(false);
-    if (RectTransform* element = drag->dragTarget.get()) tween::Kill(*element);
-    drag->OnTweenOverActionOnce.Add(this, [tool](UGUIDrag&) {
-        if (tool) tool->SetDragEnable(true);
-    });
-    drag->BackPosition(drag->backEffect, drag->backDuring);
-    return false;
 }

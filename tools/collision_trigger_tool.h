@@ -2,9 +2,6 @@
 // dragged over one of them. Targets are hittable only while the tool is dragged; the mini-games
 // remove them one by one (with a callback after the last), park them for a while, add new ones or
 // clear them. A target's arrow (its direct child "Arrow") is one of the tool's drag tips.
-//
-// The drag restrictor beside it vetoes moves below a world height and sends the element back,
-// switching the tool's drag off while it goes.
 #pragma once
 
 #include <functional>
@@ -79,19 +76,4 @@ private:
     int m_sendCount = 0;
     ColliderList m_TempRemoveColliders;
     std::vector<engine::Ref<engine::Transform>> m_TempRemoveDragTips;
-};
-
-class UGUIDragRestrict : public engine::Component {
-public:
-    bool isLimit = true;
-    bool autoBack = true;
-    float minPosY = -2;  // world units
-    engine::Ref<UGUIDrag> drager;
-
-    void Awake() override;
-    void OnDestroy() override;
-    static void Bind(engine::ClassBinder<UGUIDragRestrict>& c);
-
-private:
-    bool MoveCheck(engine::PointerEventData* eventData);
 };

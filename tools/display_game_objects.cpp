@@ -1,6 +1,6 @@
 #include "tools/display_game_objects.h"
 
-#include "engine/core/bind.h"
+#include "engine/data/bind.h"
 
 using namespace engine;
 

@@ -1,6 +1,6 @@
 #include "tools/display_sprite_frames.h"
 
-#include "engine/core/bind.h"
+#include "engine/data/bind.h"
 
 using namespace engine;
 

@@ -1,8 +1,8 @@
 #include "tools/dy_icons.h"
 
-#include "engine/core/bind.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/data/bind.h"
 #include "engine/data/serialize.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"

@@ -4,9 +4,10 @@
 #include <charconv>
 
 #include "core/messenger.h"
-#include "engine/core/bind.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/data/bind.h"
+#include "engine/data/serialize.h"
 #include "engine/tween/tween.h"
 #include "ui/progress_indicator.h"
 

@@ -18,10 +18,13 @@
 #include <vector>
 
 #include "engine/core/events.h"
-#include "engine/data/serialize.h"
 #include "engine/particles/particle_system.h"
 #include "tools/base_tool.h"
 #include "tools/scribble_check_data.h"
+
+namespace engine {
+class Template;
+}  // namespace engine
 
 // The draws of blob offsets and sizes. Every foam tool has one, seeded from the device; seed it to
 // make the foam repeat exactly.

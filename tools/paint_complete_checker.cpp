@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/core/bind.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
+#include "engine/data/bind.h"
 #include "engine/render/camera.h"
 #include "engine/render/texture.h"
 #include "tools/render_texture_painter.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/bind.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/data/bind.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
 #include "engine/render/material.h"
@@ -484,4 +484,9 @@ void engine::FieldCodec<RenderTexturePainter::PaintType>::Read(const Json& j, Re
         return;
     }
     r.Error("expected a paint type (a number or a name), found " + std::string(j.type_name()));
+}
+
+void engine::FieldCodec<RenderTexturePainter::PaintType>::Write(const RenderTexturePainter::PaintType& v, Json& j,
+                                                               DataWriter&) {
+    j = static_cast<int>(v);
 }

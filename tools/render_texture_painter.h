@@ -17,7 +17,7 @@
 
 #include "core/capture_receiver.h"
 #include "engine/core/component.h"
-#include "engine/data/codec.h"
+#include "engine/data/codec_fwd.h"
 #include "engine/math.h"
 
 namespace engine {
@@ -156,5 +156,5 @@ private:
 template <>
 struct engine::FieldCodec<RenderTexturePainter::PaintType> {
     static void Read(const Json& j, RenderTexturePainter::PaintType& out, DataReader& r);
-    static void Write(const RenderTexturePainter::PaintType& v, Json& j, DataWriter&) { j = static_cast<int>(v); }
+    static void Write(const RenderTexturePainter::PaintType& v, Json& j, DataWriter&);
 };

@@ -1,9 +1,9 @@
 #include "tools/scroll_button_controller.h"
 
 #include "core/audio_manager.h"
-#include "engine/core/bind.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/data/bind.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/selectable.h"
 

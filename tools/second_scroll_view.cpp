@@ -1,7 +1,7 @@
 #include "tools/second_scroll_view.h"
 
-#include "engine/core/bind.h"
 #include "engine/core/game_object.h"
+#include "engine/data/bind.h"
 #include "engine/tween/tween.h"
 #include "ui/ui_touch_scale.h"
 

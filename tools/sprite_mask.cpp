@@ -1,7 +1,7 @@
 #include "tools/sprite_mask.h"
 
-#include "engine/core/bind.h"
 #include "engine/core/transform.h"
+#include "engine/data/bind.h"
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
 #include "engine/tween/tween.h"

@@ -1,7 +1,7 @@
 #include "tools/tool_icon_button.h"
 
-#include "engine/core/bind.h"
 #include "engine/core/game_object.h"
+#include "engine/data/bind.h"
 
 using namespace engine;
 

@@ -1,6 +1,6 @@
 #include "tools/types.h"
 
-#include "engine/core/bind.h"
+#include "engine/data/bind.h"
 #include "engine/data/resources.h"
 #include "tools/base_tool.h"
 #include "tools/collision_trigger_tool.h"
@@ -8,19 +8,30 @@
 #include "tools/display_game_objects.h"
 #include "tools/display_sprite_frames.h"
 #include "tools/dy_icons.h"
+#include "tools/earser_tool.h"
 #include "tools/foam_tool.h"
+#include "tools/makeup_tool.h"
 #include "tools/new_message_box.h"
 #include "tools/paint_complete_checker.h"
 #include "tools/render_texture_painter.h"
 #include "tools/root_scale.h"
 #include "tools/scribble_check_data.h"
+#include "tools/scribble_clean_tool.h"
 #include "tools/scribble_tool.h"
 #include "tools/scroll_button_controller.h"
 #include "tools/scroll_enhance.h"
 #include "tools/second_scroll_view.h"
 #include "tools/tool_icon_button.h"
+#include "tools/sprite_collision_trigger_tool.h"
+#include "tools/sprite_drag.h"
+#include "tools/sprite_drag_collistion_tool.h"
+#include "tools/sprite_drag_hover_listener.h"
+#include "tools/sprite_drag_tool.h"
+#include "tools/sprite_foam_tool.h"
 #include "tools/sprite_mask.h"
+#include "tools/sprite_scribble_tool.h"
 #include "tools/ui_drag.h"
+#include "tools/ui_drag_restrict.h"
 #include "tools/ui_tool_complete_check.h"
 
 void RegisterToolsGameTypes() {
@@ -58,5 +69,14 @@ void RegisterToolsGameTypes() {
     r.Register<RootScale, engine::Component>();
     r.Register<ScrollEnhance, engine::Component>();
     r.Register<csAnimationPlay, engine::Component>();
+    // world-sprite drags and their tools
+    r.Register<SpriteDrag, engine::Component>();
+    r.Register<SpriteCollisionTriggerTool, engine::Component>();
+    r.Register<SpriteDragCollistionTool, engine::Component>();
+    r.Register<SpriteDragHoverListener, engine::Component>();
+    r.Register<SpriteDragTool, engine::Component>();
+    r.Register<SpriteFoamTool, engine::Component>();
+    r.Register<SpriteFoamCleanTool, engine::Component>();
+    r.Register<SpriteScribbleTool, engine::Component>();
     engine::AssetLoaders::Register<ScribbleCheckData>(engine::AssetLoader{{".checkdata.json"}, ScribbleCheckData::Load, {}});
 }

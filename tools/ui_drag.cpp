@@ -1,7 +1,7 @@
 #include "tools/ui_drag.h"
 
-#include "engine/core/bind.h"
 #include "engine/core/game_object.h"
+#include "engine/data/bind.h"
 #include "engine/physics/physics2d.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
@@ -12,43 +12,12 @@ using namespace engine;
 
 // ---- DragValidCheckList ----
 
-CallbackToken DragValidCheckList::Push(DragValidCheck check, const Object* owner, detail::MethodKey key) {
-    CallbackToken token{detail::NextCallbackId()};
-    m_entries.push_back(Entry{std::move(check), owner ? owner->id() : ObjectId{}, owner != nullptr, key, token});
-    return token;
-}
-
-bool DragValidCheckList::RemoveKey(const detail::MethodKey& key) {
-    for (size_t i = m_entries.size(); i-- > 0;)
-        if (m_entries[i].key == key) {
-            m_entries.erase(m_entries.begin() + static_cast<long>(i));
-            return true;
-        }
-    return false;
-}
-
-bool DragValidCheckList::Remove(CallbackToken token) {
-    return std::erase_if(m_entries, [&](const Entry& e) { return e.token == token; }) > 0;
-}
-
-bool DragValidCheckList::Alive(const Entry& e) { return !e.owned || ObjectTable::Resolve(e.owner); }
-
-bool DragValidCheckList::any() const {
-    return std::any_of(m_entries.begin(), m_entries.end(), [](const Entry& e) { return Alive(e); });
-}
-
 bool DragValidCheckList::Ask(PointerEventData* eventData) {
-    std::erase_if(m_entries, [](const Entry& e) { return !Alive(e); });
     bool answer = true;
-    for (const Entry& e : std::vector<Entry>(m_entries)) {
-        if (!Alive(e)) continue;
-        try {
-            answer = e.check(eventData);
-        } catch (const std::exception& ex) {
-            detail::LogCallbackException(ObjectTable::Resolve(e.owner), ex.what());
-            answer = false;
-        }
-    }
+    ForEachLive([&](const DragValidCheck& check) {
+        answer = false;  // stays when the check throws
+        answer = check(eventData);
+    });
     return answer;
 }
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/enum_names.h"
 #include "engine/core/events.h"
 #include "engine/core/transform.h"
-#include "engine/data/codec.h"
 #include "engine/physics/collider2d.h"
 #include "engine/render/camera.h"
 #include "engine/tween/ease.h"
@@ -51,43 +51,15 @@ using ColliderList = std::vector<engine::Ref<engine::Collider2D>>;
 // A veto asked before a pick-up or a move, with the pointer event (none when there is none).
 using DragValidCheck = std::function<bool(engine::PointerEventData*)>;
 
-// A list of vetoes: every check runs, and the answer of the last registered one decides. An empty
-// list allows. A check added with an owner is dropped once the owner is gone.
-class DragValidCheckList {
+// A list of vetoes, kept like the callback lists (tokens, owners, operations of objects): every check
+// runs, and the answer of the last registered one decides. An empty list allows; a check that
+// throws vetoes.
+class DragValidCheckList : public engine::CallbackList<bool(engine::PointerEventData*)> {
 public:
-    engine::CallbackToken Add(DragValidCheck check) { return Push(std::move(check), nullptr, {}); }
-    engine::CallbackToken Add(const engine::Object* owner, DragValidCheck check) {
-        return Push(std::move(check), owner, {});
-    }
-    // A check that is an operation of an object; the same pair removes it again.
-    template <class T>
-    engine::CallbackToken Add(T* owner, bool (T::*method)(engine::PointerEventData*)) {
-        return Push([owner, method](engine::PointerEventData* e) { return (owner->*method)(e); }, owner,
-                    engine::detail::MakeMethodKey(owner, method));
-    }
-    template <class T>
-    bool Remove(T* owner, bool (T::*method)(engine::PointerEventData*)) {
-        return RemoveKey(engine::detail::MakeMethodKey(owner, method));
-    }
-    bool Remove(engine::CallbackToken token);
-
     // Whether a live check is registered.
-    bool any() const;
+    bool any() const { return AnyLive(); }
     // The answer of the last live check after running them all; true when there is none.
     bool Ask(engine::PointerEventData* eventData);
-
-private:
-    struct Entry {
-        DragValidCheck check;
-        engine::ObjectId owner;
-        bool owned = false;
-        engine::detail::MethodKey key;
-        engine::CallbackToken token;
-    };
-    engine::CallbackToken Push(DragValidCheck check, const engine::Object* owner, engine::detail::MethodKey key);
-    bool RemoveKey(const engine::detail::MethodKey& key);
-    static bool Alive(const Entry& e);
-    std::vector<Entry> m_entries;
 };
 
 class UGUIDrag : public engine::Component,

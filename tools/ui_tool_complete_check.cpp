@@ -1,8 +1,8 @@
 #include "tools/ui_tool_complete_check.h"
 
-#include "engine/core/bind.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
+#include "engine/data/bind.h"
 #include "tools/ui_drag.h"
 #include "ui/ui_touch_scale.h"
 

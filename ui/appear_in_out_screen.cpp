@@ -2,9 +2,9 @@
 
 #include "core/audio_manager.h"
 #include "core/native2d_screen_util.h"
-#include "engine/core/bind.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/data/bind.h"
 #include "engine/render/sprite_renderer.h"
 
 using namespace engine;

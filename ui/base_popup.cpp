@@ -4,8 +4,8 @@
 #include "core/block_layer.h"
 #include "core/director.h"
 #include "core/messenger.h"
-#include "engine/core/bind.h"
 #include "engine/core/log.h"
+#include "engine/data/bind.h"
 #include "engine/data/serialize.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/graphic.h"
@@ -63,23 +63,12 @@ Routine BasePopUp::Open() {
 }
 
 void BasePopUp::StartPreLoad() {
-    if (preLoadTextures.empty()) {
-        StartRoutine(Completion());
-        return;
-    }
-    m_loadTotal = static_cast<int>(preLoadTextures.size());
-    for (const auto& record : std::vector<BasePageManager::Asset>(preLoadTextures)) StartRoutine(LoadOne(record));
-}
-
-Routine BasePopUp::LoadOne(BasePageManager::Asset record) {
     // The popup's own tables; the record's caching flag does not apply here.
-    co_await BasePageManager::LoadRecord(record, loadedSprite, loadedTexture2D);
-    if (++m_loadIndex == m_loadTotal) {
-        co_await Wait(0.1);
-        StartRoutine(Completion());
-    } else {
-        co_await EndOfFrame();
-    }
+    auto ownTables = [this](const BasePageManager::Asset&) {
+        return BasePageManager::Tables{loadedSprite, loadedTexture2D};
+    };
+    BasePageManager::PreloadRecords(*this, preLoadTextures, m_loadIndex, m_loadTotal, ownTables,
+                                    [this] { StartRoutine(Completion()); });
 }
 
 Routine BasePopUp::Completion() {

@@ -12,6 +12,7 @@
 
 #include "core/base_page_manager.h"
 #include "engine/core/component.h"
+#include "engine/core/enum_names.h"
 #include "engine/core/events.h"
 #include "engine/core/game_object.h"
 #include "engine/math.h"
@@ -78,7 +79,6 @@ protected:
 
 private:
     static engine::Ref<engine::GameObject> Build(const std::string& name, engine::Transform* scaleCenter);
-    engine::Routine LoadOne(BasePageManager::Asset record);
     engine::Routine Completion();
     engine::Routine AnimateIn();
     engine::Routine AnimateOut();

@@ -2,8 +2,8 @@
 
 #include "core/res_manager.h"
 #include "core/sprite_loader.h"
-#include "engine/core/bind.h"
 #include "engine/core/log.h"
+#include "engine/data/bind.h"
 #include "engine/data/resources.h"
 
 using namespace engine;
@@ -81,23 +81,12 @@ Routine LoadStreamingTexture(std::string url, StreamingTextureCallback callBack)
 }
 
 void BaseView::StartPreLoad() {
-    if (preLoadTextures.empty()) {
-        PreLoadComplete();
-        return;
-    }
-    m_loadTotal = static_cast<int>(preLoadTextures.size());
-    for (const auto& record : std::vector<BasePageManager::Asset>(preLoadTextures)) StartRoutine(LoadOne(record));
-}
-
-Routine BaseView::LoadOne(BasePageManager::Asset record) {
     // The view's own tables; the record's caching flag does not apply here.
-    co_await BasePageManager::LoadRecord(record, loadedSprite, loadedTexture2D);
-    if (++m_loadIndex == m_loadTotal) {
-        co_await Wait(0.1);
-        PreLoadComplete();
-    } else {
-        co_await EndOfFrame();
-    }
+    auto ownTables = [this](const BasePageManager::Asset&) {
+        return BasePageManager::Tables{loadedSprite, loadedTexture2D};
+    };
+    BasePageManager::PreloadRecords(*this, preLoadTextures, m_loadIndex, m_loadTotal, ownTables,
+                                    [this] { PreLoadComplete(); });
 }
 
 void BaseView::PreLoadComplete() {

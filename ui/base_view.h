@@ -58,7 +58,4 @@ protected:
     engine::Routine LoadTexture(std::string url, StreamingTextureCallback callBack);
 
     bool m_IsPreLoaded = false;
-
-private:
-    engine::Routine LoadOne(BasePageManager::Asset record);
 };

@@ -1,7 +1,7 @@
 #include "ui/bone2d_anim_event.h"
 
 #include "engine/anim/animation_clip.h"
-#include "engine/core/bind.h"
+#include "engine/data/bind.h"
 
 using namespace engine;
 

@@ -6,11 +6,11 @@
 #include <limits>
 
 #include "engine/anim/animator.h"
-#include "engine/core/bind.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/data/bind.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"

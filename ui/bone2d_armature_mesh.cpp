@@ -1,9 +1,9 @@
 #include "ui/bone2d_armature_mesh.h"
 
-#include "engine/core/bind.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
+#include "engine/data/bind.h"
 #include "engine/render/material.h"
 #include "ui/bone2d_armature.h"
 #include "ui/bone2d_slot.h"

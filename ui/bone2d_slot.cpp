@@ -3,8 +3,8 @@
 #include <cmath>
 #include <optional>
 
-#include "engine/core/bind.h"
 #include "engine/core/transform.h"
+#include "engine/data/bind.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"

@@ -1,6 +1,6 @@
 #include "ui/check_list_popup.h"
 
-#include "engine/core/bind.h"
+#include "engine/data/bind.h"
 #include "engine/ui/image.h"
 
 using namespace engine;

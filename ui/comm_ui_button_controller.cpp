@@ -2,7 +2,7 @@
 
 #include "core/audio_manager.h"
 #include "core/loading.h"
-#include "engine/core/bind.h"
+#include "engine/data/bind.h"
 #include "ui/confirm_pop_up_controller.h"
 
 using namespace engine;

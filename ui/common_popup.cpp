@@ -1,9 +1,9 @@
 #include "ui/common_popup.h"
 
 #include "core/audio_manager.h"
-#include "engine/core/bind.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
+#include "engine/data/bind.h"
 #include "engine/particles/particle_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_tween.h"

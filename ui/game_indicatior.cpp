@@ -4,9 +4,9 @@
 
 #include "core/audio_manager.h"
 #include "core/messenger.h"
-#include "engine/core/bind.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
+#include "engine/data/bind.h"
 #include "engine/data/serialize.h"
 #include "engine/input/input.h"
 #include "engine/particles/particle_system.h"

@@ -1,9 +1,9 @@
 #include "ui/image_load_setting.h"
 
+#include "core/dynamic_asset.h"
 #include "core/native2d_screen_util.h"
-#include "core/res_manager.h"
-#include "engine/core/bind.h"
 #include "engine/core/log.h"
+#include "engine/data/bind.h"
 #include "engine/data/scene_manager.h"
 #include "ui/bone2d_armature.h"
 #include "ui/bone2d_texture_frames.h"

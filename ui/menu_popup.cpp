@@ -4,8 +4,8 @@
 #include "core/messenger.h"
 #include "core/unlock_manager.h"
 #include "engine/app/application.h"
-#include "engine/core/bind.h"
 #include "engine/core/log.h"
+#include "engine/data/bind.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
 

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/bind.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
+#include "engine/data/bind.h"
 #include "engine/input/input.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
+#include "ui/event_trigger_listener.h"
 
 using namespace engine;
 
@@ -241,7 +242,3 @@ void PageIndicator::OnItemClick(GameObject& item) {
             return;
         }
 }
-
-// ---- EventTriggerListener ----
-
-void EventTriggerListener::OnPointerClick(PointerEventData&) { onClick(gameObject()); }

@@ -113,10 +113,3 @@ private:
     engine::Ref<engine::Component> m_IPage;  // a component that is an IPage
     std::vector<engine::Ref<engine::GameObject>> m_items;
 };
-
-// Relays a click on its object to code.
-class EventTriggerListener : public engine::Component, public engine::IPointerClickHandler {
-public:
-    engine::Callbacks<engine::GameObject&> onClick;
-    void OnPointerClick(engine::PointerEventData& eventData) override;
-};

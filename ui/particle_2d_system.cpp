@@ -1,8 +1,8 @@
 #include "ui/particle_2d_system.h"
 
-#include "engine/core/bind.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
+#include "engine/data/bind.h"
 #include "engine/render/material.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "core/messenger.h"
-#include "engine/core/bind.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/data/bind.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"

@@ -1,7 +1,7 @@
 #include "ui/rate_us_pop_up.h"
 
 #include "core/unlock_manager.h"
-#include "engine/core/bind.h"
+#include "engine/data/bind.h"
 #include "sdk/plugin_manager.h"
 #include "ui/confirm_pop_up_controller.h"
 

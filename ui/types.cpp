@@ -1,6 +1,6 @@
 #include "ui/types.h"
 
-#include "engine/core/bind.h"
+#include "engine/data/bind.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/scroll_rect.h"
@@ -20,6 +20,7 @@
 #include "ui/comm_ui_button_controller.h"
 #include "ui/common_popup.h"
 #include "ui/confirm_pop_up_controller.h"
+#include "ui/event_trigger_listener.h"
 #include "ui/game_indicatior.h"
 #include "ui/image_load_setting.h"
 #include "ui/menu_popup.h"

@@ -3,8 +3,8 @@
 #include "core/audio_manager.h"
 #include "core/messenger.h"
 #include "core/native2d_screen_util.h"
-#include "engine/core/bind.h"
 #include "engine/core/game_object.h"
+#include "engine/data/bind.h"
 #include "engine/tween/tween.h"
 
 using namespace engine;

@@ -1,8 +1,8 @@
 #include "ui/ui_touch_scale.h"
 
 #include "core/audio_manager.h"
-#include "engine/core/bind.h"
 #include "engine/core/game_object.h"
+#include "engine/data/bind.h"
 #include "engine/tween/tween.h"
 
 using namespace engine;

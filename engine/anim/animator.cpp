@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "engine/anim/animation_system.h"
-#include "engine/core/bind.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/data/bind.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #include "engine/anim/animation_system.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/skeleton_animation.h"
-#include "engine/core/bind.h"
+#include "engine/data/bind.h"
 #include "engine/data/resources.h"
 #include "engine/render/renderer.h"
 

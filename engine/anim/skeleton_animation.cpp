@@ -1,10 +1,10 @@
 #include "engine/anim/skeleton_animation.h"
 
 #include "engine/anim/animation_system.h"
-#include "engine/core/bind.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
+#include "engine/data/bind.h"
 #include "engine/data/resources.h"
 #include "engine/render/texture.h"
 

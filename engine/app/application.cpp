@@ -27,9 +27,12 @@ bool IsSafeAddress(std::string_view url) {
 }
 }  // namespace
 
-Application::Application(Engine& engine) : m_engine(engine) {}
+Application::Application(Engine& engine)
+    : m_screenWidth(engine.options().screenWidth), m_screenHeight(engine.options().screenHeight) {}
 
-Application& Application::Current() { return Engine::Current().application(); }
+Application& Application::Current() { return Of(Engine::Current()); }
+
+Application& Application::Of(Engine& engine) { return engine.RequireService<Application>(); }
 
 Platform Application::platform() { return Current().m_platform; }
 bool Application::isMobilePlatform() { return Current().m_platform != Platform::Desktop; }
@@ -64,7 +67,7 @@ void Application::OpenURL(std::string_view url) {
 
 std::string Application::persistentDataPath() { return Engine::Current().options().dataDir.generic_string(); }
 
-std::string Application::streamingAssetsPath() { return Engine::Current().resources().streamingAssetsPath(); }
+std::string Application::streamingAssetsPath() { return Resources::Current().streamingAssetsPath(); }
 
 int Screen::width() { return Application::Current().m_screenWidth; }
 int Screen::height() { return Application::Current().m_screenHeight; }

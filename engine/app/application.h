@@ -5,14 +5,17 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/service.h"
+
 namespace engine {
 
 class Engine;
 
 enum class Platform { Desktop, Android, IPhone };
 
-class Application {
+class Application : public Service {
 public:
+    // Takes the screen size of the engine's options.
     explicit Application(Engine& engine);
 
     // ---- game-facing, on the current engine ----
@@ -29,6 +32,7 @@ public:
 
     // ---- engine side ----
     static Application& Current();
+    static Application& Of(Engine& engine);
     void SetPlatform(Platform p) { m_platform = p; }
     bool quitRequested() const { return m_quitRequested; }
     void SetFocused(bool focused) { m_focused = focused; }
@@ -37,7 +41,6 @@ public:
     void SetLaunchBrowser(bool launch) { m_launchBrowser = launch; }
 
 private:
-    Engine& m_engine;
     Platform m_platform = Platform::Desktop;
     int m_targetFrameRate = -1;
     bool m_quitRequested = false;

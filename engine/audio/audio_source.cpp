@@ -5,8 +5,8 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_system.h"
-#include "engine/core/bind.h"
 #include "engine/core/game_object.h"
+#include "engine/data/bind.h"
 
 namespace engine {
 
@@ -51,7 +51,7 @@ void AudioSource::StartMain(double delay) {
     m_main.reset();
     if (!Alive(clip) || clip->exactLength() <= 0) return;
     WarnPitch();
-    m_main.emplace();
+    m_main = Voice{};  // not emplace(): clang 14 takes the nested struct for not constructible
     m_main->clip = clip;
     m_main->delay = std::max(0.0, delay);
 }

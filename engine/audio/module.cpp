@@ -3,8 +3,8 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
-#include "engine/core/bind.h"
 #include "engine/core/log.h"
+#include "engine/data/bind.h"
 #include "engine/data/resources.h"
 
 namespace engine {

@@ -25,8 +25,8 @@ namespace engine {
 
 class GameObject;
 class Transform;
-// Declared here so every component header can name its Bind (defined in engine/core/bind.h and
-// engine/data/codec.h).
+// Declared here so every component header can name its Bind; the binders belong to the data
+// module (engine/data/bind.h and engine/data/codec.h).
 template <class T>
 class ClassBinder;
 template <class S>

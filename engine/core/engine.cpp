@@ -1,26 +1,23 @@
 #include "engine/core/engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 
-#include "engine/app/application.h"
 #include "engine/core/log.h"
-#include "engine/data/prefs.h"
-#include "engine/data/resources.h"
-#include "engine/data/scene_manager.h"
 
 namespace engine {
+
+size_t detail::NewServiceSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
+}
 
 Engine::Engine(EngineOptions options)
     : m_options(std::move(options)),
       m_routines(m_time) {
     m_previous = s_current;
     s_current = this;
-    m_application = std::make_unique<Application>(*this);
-    Screen::SetSize(m_options.screenWidth, m_options.screenHeight);
-    m_resources = std::make_unique<Resources>(m_options.resourceRoots, m_options.streamingRoots);
-    m_prefs = std::make_unique<Prefs>(m_options.dataDir);
-    m_scenes = std::make_unique<SceneManager>(*this);
 }
 
 Engine::~Engine() {
@@ -30,8 +27,10 @@ Engine::~Engine() {
     m_routines.StopAll();
     m_systems.clear();
     m_systemIndex.clear();
-    m_scenes.reset();
-    m_resources.reset();
+    while (!m_services.empty()) {
+        m_serviceSlots[m_services.back().slot] = nullptr;
+        m_services.pop_back();
+    }
     s_current = saved == this ? m_previous : saved;
 }
 
@@ -62,7 +61,7 @@ void Engine::Step(double deltaSeconds) {
     m_inFrame = true;
 
     RunPosted();
-    m_scenes->ApplyPendingLoad();
+    for (auto& s : m_services) s.service->OnFrameStart(*this);
 
     double dt = std::max(0.0, deltaSeconds);
     m_time.frameCount++;
@@ -343,7 +342,7 @@ void Engine::DestroyNow(GameObject& go) {
 void Engine::FinalizeObject(GameObject& go) {
     // Hooks first, while the whole subtree still exists.
     if (go.m_activeInHierarchy) go.PropagateActive(false);
-    VisitSubtree(go, [this](GameObject& g) {
+    VisitSubtree(go, [](GameObject& g) {
         for (auto& c : g.m_components)
             if (c->m_awoken && !c->m_destroyCalled) {
                 c->m_destroyCalled = true;

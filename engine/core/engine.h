@@ -1,8 +1,10 @@
-// The engine: owns the objects, runs the frame, and hosts the systems (drawing, input, physics,
-// tweens, sound) that plug into the frame's phases.
+// The engine: owns the objects, runs the frame, and hosts the services (resources, preferences,
+// scenes, the application) and systems (drawing, input, physics, tweens, sound) of the other
+// modules, which plug into the frame's phases. The core knows none of them: the modules' Install
+// functions add them (engine/engine_types.h installs every module).
 //
 // Frame order:
-//   main-thread queue, pending scene load
+//   main-thread queue, services' frame start (a pending scene load)
 //   input                              (systems)
 //   fixed steps at 50 Hz of game time: FixedUpdate, systems, routines waiting for a fixed step
 //   Start of components created since the last frame
@@ -24,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -31,15 +34,12 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
+#include "engine/core/service.h"
 #include "engine/core/time.h"
 
 namespace engine {
 
 class Engine;
-class SceneManager;
-class Resources;
-class Prefs;
-class Application;
 
 // A part of the engine that takes part in the frame.
 class System {
@@ -93,10 +93,33 @@ public:
     TimeState& time() { return m_time; }
     const TimeState& time() const { return m_time; }
     RoutineScheduler& routines() { return m_routines; }
-    SceneManager& scenes() { return *m_scenes; }
-    Resources& resources() { return *m_resources; }
-    Prefs& prefs() { return *m_prefs; }
-    Application& application() { return *m_application; }
+
+    // Services, by type.
+    template <class S>
+    S& AddService(std::unique_ptr<S> service) {
+        static_assert(std::is_base_of_v<Service, S>);
+        S& ref = *service;
+        const size_t slot = detail::ServiceSlot<S>();
+        if (m_serviceSlots.size() <= slot) m_serviceSlots.resize(slot + 1, nullptr);
+        m_serviceSlots[slot] = service.get();
+        m_services.push_back({slot, std::move(service)});
+        return ref;
+    }
+    template <class S>
+    S* GetService() const {
+        const size_t slot = detail::ServiceSlot<S>();
+        return slot < m_serviceSlots.size() ? static_cast<S*>(m_serviceSlots[slot]) : nullptr;
+    }
+    // The service, which the engine must have; throws std::logic_error naming it when it has not.
+    template <class S>
+    S& RequireService() const {
+        if (S* s = GetService<S>()) return *s;
+        throw std::logic_error("The engine has no " + TypeDisplayName(typeid(S)) + ": install its module first");
+    }
+
+    // The scene being played; the scene manager sets it at each load.
+    const Scene& activeScene() const { return m_activeScene; }
+    void SetActiveScene(Scene scene) { m_activeScene = std::move(scene); }
 
     // Systems, by type.
     template <class S>
@@ -146,7 +169,6 @@ private:
     friend class GameObject;
     friend class Component;
     friend class Transform;
-    friend class SceneManager;
     friend void Destroy(Object*, float);
     friend void DestroyImmediate(Object*);
     friend GameObject& CreateStagedObject(std::string name, Transform* parent, bool rect, bool activeSelf);
@@ -182,10 +204,13 @@ private:
     EngineOptions m_options;
     TimeState m_time;
     RoutineScheduler m_routines;
-    std::unique_ptr<SceneManager> m_scenes;
-    std::unique_ptr<Resources> m_resources;
-    std::unique_ptr<Prefs> m_prefs;
-    std::unique_ptr<Application> m_application;
+    struct OwnedService {
+        size_t slot;
+        std::unique_ptr<Service> service;
+    };
+    std::vector<OwnedService> m_services;  // in the order they were added
+    std::vector<Service*> m_serviceSlots;  // by slot; null where the engine has none
+    Scene m_activeScene;
     std::vector<std::unique_ptr<System>> m_systems;
     std::unordered_map<std::type_index, System*> m_systemIndex;
 

@@ -3,7 +3,8 @@
 // `Callbacks<Args...>`: a list that code fills. Adding returns a token; a callback added with an
 // owner is skipped once the owner is gone; a member callback (object + operation) can be removed by
 // naming the same pair again. Raising calls every callback in order on a snapshot of the list; an
-// exception from one is logged and the others still run.
+// exception from one is logged and the others still run. `CallbackList<R(Args...)>` keeps the same
+// list for callbacks that return a value.
 //
 // `Event<Args...>`: a designer-wired event. Its persistent calls come from the data files (target
 // object, optional component class, operation name, optional fixed argument); code adds run-time
@@ -62,10 +63,15 @@ uint64_t NextCallbackId();
 
 }  // namespace detail
 
-template <class... Args>
-class Callbacks {
+// A list of callbacks of one signature: the bookkeeping of `Callbacks`, shared with lists whose
+// callbacks answer (a list of vetoes, say), which run them with ForEachLive.
+template <class Signature>
+class CallbackList;
+
+template <class R, class... Args>
+class CallbackList<R(Args...)> {
 public:
-    using Fn = std::function<void(Args...)>;
+    using Fn = std::function<R(Args...)>;
 
     CallbackToken Add(Fn fn) { return Push(std::move(fn), {}, false, {}); }
     // Skipped (and dropped) once `owner` is destroyed.
@@ -74,19 +80,19 @@ public:
     }
     // A callback to an operation of an object; equal pairs can be removed by naming them again.
     template <class T>
-    CallbackToken Add(T* owner, void (T::*method)(Args...)) {
+    CallbackToken Add(T* owner, R (T::*method)(Args...)) {
         ObjectId id{};
         bool owned = false;
         if constexpr (std::is_base_of_v<Object, T>) {
             id = owner->id();
             owned = true;
         }
-        return Push([owner, method](Args... a) { (owner->*method)(a...); }, id, owned,
+        return Push([owner, method](Args... a) { return (owner->*method)(a...); }, id, owned,
                     detail::MakeMethodKey(owner, method));
     }
     // Removes the most recently added entry equal to (owner, method); nothing when none is.
     template <class T>
-    bool Remove(T* owner, void (T::*method)(Args...)) {
+    bool Remove(T* owner, R (T::*method)(Args...)) {
         detail::MethodKey key = detail::MakeMethodKey(owner, method);
         for (size_t i = m_entries.size(); i-- > 0;)
             if (m_entries[i].key == key) {
@@ -107,8 +113,19 @@ public:
     bool empty() const { return m_entries.empty(); }
     size_t size() const { return m_entries.size(); }
     explicit operator bool() const { return !m_entries.empty(); }
+    // Whether a callback whose owner lives is in the list.
+    bool AnyLive() const {
+        for (const Entry& e : m_entries)
+            if (!e.owned || ObjectTable::Resolve(e.owner)) return true;
+        return false;
+    }
 
-    void Invoke(Args... args) {
+protected:
+    // Calls `call(fn)` with every callback whose owner lives, in order, on a snapshot of the list (so
+    // callbacks may change it); an exception from one is logged and the others still run. Entries
+    // whose owner is gone are dropped afterwards.
+    template <class Call>
+    void ForEachLive(Call&& call) {
         std::vector<Entry> snapshot = m_entries;
         bool sawDead = false;
         for (Entry& e : snapshot) {
@@ -121,7 +138,7 @@ public:
                 }
             }
             try {
-                e.fn(args...);
+                call(e.fn);
             } catch (const std::exception& ex) {
                 detail::LogCallbackException(owner, ex.what());
             } catch (...) {
@@ -131,7 +148,6 @@ public:
         if (sawDead)
             std::erase_if(m_entries, [](const Entry& e) { return e.owned && !ObjectTable::Resolve(e.owner); });
     }
-    void operator()(Args... args) { Invoke(args...); }
 
 private:
     struct Entry {
@@ -147,6 +163,15 @@ private:
         return token;
     }
     std::vector<Entry> m_entries;
+};
+
+template <class... Args>
+class Callbacks : public CallbackList<void(Args...)> {
+public:
+    void Invoke(Args... args) {
+        this->ForEachLive([&](const std::function<void(Args...)>& fn) { fn(args...); });
+    }
+    void operator()(Args... args) { Invoke(args...); }
 };
 
 // One call of a designer-wired event, as the data file gives it.

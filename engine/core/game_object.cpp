@@ -2,7 +2,6 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/data/scene_manager.h"
 
 namespace engine {
 
@@ -220,7 +219,7 @@ bool GameObject::IsPersistent() const {
 
 Scene GameObject::scene() const {
     if (IsPersistent()) return Scene{-1, "DontDestroyOnLoad", -1};
-    return Engine::Current().scenes().GetActiveScene();
+    return Engine::Current().activeScene();
 }
 
 std::vector<GameObject*> RootObjects() { return Engine::Current().RootObjects(); }

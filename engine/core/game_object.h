@@ -12,7 +12,6 @@
 namespace engine {
 
 class Engine;
-class Template;
 
 struct Scene {
     int handle = 0;  // 0: none
@@ -122,13 +121,6 @@ void Destroy(const Ref<T>& object, float delay = 0) {
 }
 // Destroys at once, running the hooks now. Prefer Destroy.
 void DestroyImmediate(Object* object);
-
-// Copies an object and its subtree (designer fields are copied; references into the copied subtree
-// point to the copies). The copy is placed under `parent`, keeping its world pose when asked.
-Ref<GameObject> Instantiate(GameObject& original, Transform* parent = nullptr, bool worldPositionStays = false);
-template <class T>
-    requires std::is_base_of_v<Component, T>
-Ref<T> Instantiate(T& original, Transform* parent = nullptr, bool worldPositionStays = false);
 
 // Finds components of a type among the loaded objects, depth-first from the top-level objects.
 template <class T>
@@ -250,21 +242,6 @@ std::vector<Ref<T>> FindObjectsOfType(bool includeInactive) {
     for (GameObject* root : RootObjects())
         for (auto& r : root->GetComponentsInChildren<T>(includeInactive)) out.push_back(r);
     return out;
-}
-
-template <class T>
-    requires std::is_base_of_v<Component, T>
-Ref<T> Instantiate(T& original, Transform* parent, bool worldPositionStays) {
-    // The copy's component at the same position of the same object of the subtree.
-    GameObject& source = original.gameObject();
-    auto comps = source.components();
-    size_t index = 0;
-    for (; index < comps.size(); ++index)
-        if (comps[index] == &original) break;
-    Ref<GameObject> copy = Instantiate(source, parent, worldPositionStays);
-    if (!copy) return {};
-    auto copies = copy->components();
-    return index < copies.size() ? Ref<T>(dynamic_cast<T*>(copies[index])) : Ref<T>{};
 }
 
 }  // namespace engine

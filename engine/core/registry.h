@@ -2,12 +2,11 @@
 // (read from and written to the data files, and animated by the keyframe controller) and its
 // operations callable by name (messages, designer-wired events, delayed calls, animation events).
 //
-// A class is registered once, with its base, by `Registry::Register<T, Base>()` (engine/core/bind.h),
-// which calls `T::Bind(ClassBinder<T>&)` when the class has one. Unregistered classes still get a
-// bare entry on first use, so ad hoc components work, but they have no fields or operations.
+// A class is registered once, with its base, by `Registry::Register<T, Base>()` (defined with the
+// class binder in engine/data/bind.h), which calls `T::Bind(ClassBinder<T>&)` when the class has
+// one. Unregistered classes still get a bare entry on first use, so ad hoc components work, but they
+// have no fields or operations.
 #pragma once
-
-#include <nlohmann/json_fwd.hpp>
 
 #include <functional>
 #include <memory>
@@ -23,10 +22,7 @@
 
 namespace engine {
 
-using Json = nlohmann::json;
 class Component;
-class DataReader;
-class DataWriter;
 
 // Per-frame hooks a class overrides; the engine only calls those.
 enum HookBits : uint32_t {
@@ -35,10 +31,16 @@ enum HookBits : uint32_t {
     kHookFixedUpdate = 1u << 2,
 };
 
+// What the data module keeps for a field: how its value is read from and written to the data
+// files (engine/data/codec.h). Opaque to the core.
+class FieldDataSide {
+public:
+    virtual ~FieldDataSide() = default;
+};
+
 struct FieldInfo {
     std::string name;
-    std::function<void(Component&, const Json&, DataReader&)> read;
-    std::function<void(const Component&, Json&, DataWriter&)> write;
+    std::shared_ptr<const FieldDataSide> dataSide;
     // Numeric channels for animation curves: "" is the field itself, "x"/"y"/"z"/"w" and
     // "r"/"g"/"b"/"a" address parts of vectors and colours. Empty for non-numeric fields.
     std::function<bool(Component&, std::string_view channel, float value)> setNumber;
@@ -113,7 +115,7 @@ public:
     template <class T>
     ClassInfo& Ensure();
 
-    // Full registration; defined in engine/core/bind.h.
+    // Full registration; defined in engine/data/bind.h.
     template <class T, class Base>
     ClassInfo& Register();
 

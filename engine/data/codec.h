@@ -2,6 +2,7 @@
 //
 //   number, bool, string     1.5, true, "text"
 //   enum                     its number, or its name when EnumNames<E> lists them
+//                            (engine/core/enum_names.h)
 //   Vec2/Vec3/Vec4           [x, y], [x, y, z], [x, y, z, w]
 //   Color                    [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA"
 //   Rect                     [x, y, width, height]
@@ -32,11 +33,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/enum_names.h"
 #include "engine/core/events.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
 #include "engine/data/asset.h"
+#include "engine/data/codec_fwd.h"
 #include "engine/math.h"
 
 namespace engine {
@@ -90,6 +93,14 @@ private:
     };
     std::vector<Pending> m_pending;
 };
+
+// The data-file side of a registered field (FieldInfo::dataSide), made by the class binder
+// (engine/data/bind.h).
+struct FieldCodecs : FieldDataSide {
+    std::function<void(Component&, const Json&, DataReader&)> read;
+    std::function<void(const Component&, Json&, DataWriter&)> write;
+};
+inline const FieldCodecs& CodecsOf(const FieldInfo& field) { return static_cast<const FieldCodecs&>(*field.dataSide); }
 
 // Writing context, for copies of objects and for saving data.
 class DataWriter {
@@ -183,17 +194,8 @@ struct NumberChannels<Color> : detail::VectorChannels<Color, 4> {
     }
 };
 
-// Names of an enum's values for the data files; specialise with `static constexpr std::array names`.
-template <class E>
-struct EnumNames {
-    static constexpr std::array<const char*, 0> names{};
-};
-
 template <class S>
 class RecordBinder;
-
-template <class V, class = void>
-struct FieldCodec;
 
 // ---- scalars ----
 

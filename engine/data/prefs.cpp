@@ -37,7 +37,9 @@ bool WriteDurably(const fs::path& file, const std::string& data) {
 
 Prefs::Prefs(fs::path dataDir) : m_file(dataDir.empty() ? fs::path() : dataDir / kFileName) { Reload(); }
 
-Prefs& Prefs::Current() { return Engine::Current().prefs(); }
+Prefs& Prefs::Current() { return Of(Engine::Current()); }
+
+Prefs& Prefs::Of(Engine& engine) { return engine.RequireService<Prefs>(); }
 
 void Prefs::Reload() {
     m_values.clear();
@@ -72,7 +74,10 @@ void Prefs::Reload() {
 bool Prefs::SaveNow() {
     if (m_file.empty()) return true;
     nlohmann::json j = nlohmann::json::object();
-    for (auto& [key, v] : m_values) std::visit([&](auto& x) { j[key] = x; }, v);
+    for (auto& [key, v] : m_values) {
+        nlohmann::json& slot = j[key];  // clang before 16 lets no lambda capture a structured binding
+        std::visit([&slot](auto& x) { slot = x; }, v);
+    }
     std::error_code ec;
     fs::create_directories(m_file.parent_path(), ec);
     fs::path tmp = m_file;

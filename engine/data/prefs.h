@@ -9,9 +9,13 @@
 #include <string_view>
 #include <variant>
 
+#include "engine/core/service.h"
+
 namespace engine {
 
-class Prefs {
+class Engine;
+
+class Prefs : public Service {
 public:
     explicit Prefs(std::filesystem::path dataDir);
 
@@ -29,6 +33,7 @@ public:
 
     // ---- engine side ----
     static Prefs& Current();
+    static Prefs& Of(Engine& engine);
     const std::filesystem::path& file() const { return m_file; }
     // Writes the file; returns false (and logs) when it could not be written.
     bool SaveNow();

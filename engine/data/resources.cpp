@@ -88,7 +88,9 @@ Resources::Resources(std::vector<fs::path> resourceRoots, std::vector<fs::path> 
     Rescan();
 }
 
-Resources& Resources::Current() { return Engine::Current().resources(); }
+Resources& Resources::Current() { return Of(Engine::Current()); }
+
+Resources& Resources::Of(Engine& engine) { return engine.RequireService<Resources>(); }
 
 void Resources::Rescan() {
     m_index.clear();

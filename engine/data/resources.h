@@ -13,9 +13,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/service.h"
 #include "engine/data/asset.h"
 
 namespace engine {
+
+class Engine;
 
 // A load that finishes on a later frame; routines poll `isDone` once a frame.
 struct AsyncOperation {
@@ -72,7 +75,7 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file);
 // "..", backslashes, empty segments are dropped). Nothing when the path is unsafe.
 std::optional<std::string> NormalizeRelativePath(std::string_view path);
 
-class Resources {
+class Resources : public Service {
 public:
     Resources(std::vector<std::filesystem::path> resourceRoots, std::vector<std::filesystem::path> streamingRoots);
 
@@ -101,6 +104,7 @@ public:
 
     // ---- engine side ----
     static Resources& Current();
+    static Resources& Of(Engine& engine);
     std::shared_ptr<Asset> LoadAsset(std::type_index type, std::string_view path);
     std::vector<std::shared_ptr<Asset>> LoadAllAssets(std::type_index type, std::string_view path);
     std::shared_ptr<ResourceRequest> LoadAssetAsync(std::type_index type, std::string_view path);

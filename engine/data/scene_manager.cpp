@@ -24,9 +24,13 @@ SceneManager::SceneManager(Engine& engine) : m_engine(engine), m_dir(engine.opti
         if (s.is_string()) m_build.push_back(s.get<std::string>());
 }
 
-SceneManager& SceneManager::Current() { return Engine::Current().scenes(); }
+SceneManager& SceneManager::Current() { return Of(Engine::Current()); }
 
-Scene SceneManager::GetActiveScene() { return Current().m_active; }
+SceneManager& SceneManager::Of(Engine& engine) { return engine.RequireService<SceneManager>(); }
+
+Scene SceneManager::active() const { return m_engine.activeScene(); }
+
+Scene SceneManager::GetActiveScene() { return Current().active(); }
 
 Callbacks<Scene, LoadSceneMode>& SceneManager::sceneLoaded() { return Current().m_sceneLoaded; }
 
@@ -102,7 +106,7 @@ bool SceneManager::Load(const std::string& name) {
     int buildIndex = -1;
     for (size_t i = 0; i < m_build.size(); ++i)
         if (m_build[i] == name) buildIndex = static_cast<int>(i);
-    m_active = Scene{m_nextHandle++, name, buildIndex};
+    m_engine.SetActiveScene(Scene{m_nextHandle++, name, buildIndex});
 
     DataReader reader(file->string());
     ObjectLoader loader(reader);
@@ -116,7 +120,7 @@ bool SceneManager::Load(const std::string& name) {
         Ref<GameObject> ref(go);
         if (ref) go->SetActive(active);
     }
-    m_sceneLoaded.Invoke(m_active, LoadSceneMode::Single);
+    m_sceneLoaded.Invoke(active(), LoadSceneMode::Single);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/service.h"
 #include "engine/core/events.h"
 #include "engine/core/game_object.h"
 #include "engine/data/resources.h"
@@ -25,7 +26,7 @@ struct SceneLoad : AsyncOperation {
     bool failed = false;
 };
 
-class SceneManager {
+class SceneManager : public Service {
 public:
     explicit SceneManager(Engine& engine);
 
@@ -44,12 +45,14 @@ public:
 
     // ---- engine side ----
     static SceneManager& Current();
+    static SceneManager& Of(Engine& engine);
     // Loads at once (the app's first scene, tests). Returns false when the scene cannot be read.
     bool LoadNow(std::string_view name);
     void ApplyPendingLoad();
+    void OnFrameStart(Engine&) override { ApplyPendingLoad(); }
     const std::vector<std::string>& buildList() const { return m_build; }
     std::optional<std::filesystem::path> SceneFile(std::string_view name) const;
-    Scene active() const { return m_active; }
+    Scene active() const;
 
 private:
     bool Load(const std::string& name);
@@ -58,7 +61,6 @@ private:
     Engine& m_engine;
     std::filesystem::path m_dir;
     std::vector<std::string> m_build;
-    Scene m_active;
     int m_nextHandle = 1;
     std::deque<std::shared_ptr<SceneLoad>> m_pending;
     Callbacks<Scene, LoadSceneMode> m_sceneLoaded;

@@ -202,7 +202,7 @@ void ObjectLoader::ReadFields(const Json& fields, Component& c) {
         }
         DataReader::Place p(m_reader, "." + key);
         try {
-            f->read(c, value, m_reader);
+            CodecsOf(*f).read(c, value, m_reader);
         } catch (const std::exception& e) {
             m_reader.Error(e.what());
         }
@@ -322,7 +322,7 @@ struct TreeWriter {
             cj["type"] = c->classInfo().name();
             cj["id"] = ids[c];
             if (!c->enabled()) cj["enabled"] = false;
-            for (const FieldInfo* f : c->classInfo().AllFields()) f->write(*c, cj[f->name], w);
+            for (const FieldInfo* f : c->classInfo().AllFields()) CodecsOf(*f).write(*c, cj[f->name], w);
             comps.push_back(std::move(cj));
         }
         if (!comps.empty()) j["components"] = std::move(comps);

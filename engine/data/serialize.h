@@ -62,6 +62,13 @@ GameObject& CreateStagedObject(std::string name, Transform* parent, bool rect, b
 // Writes a live object tree in the file format (copy mode keeps outside references as handles).
 Json WriteObjectTree(GameObject& root, DataWriter& writer);
 
+// Copies an object and its subtree (designer fields are copied; references into the copied subtree
+// point to the copies). The copy is placed under `parent`, keeping its world pose when asked.
+Ref<GameObject> Instantiate(GameObject& original, Transform* parent = nullptr, bool worldPositionStays = false);
+template <class T>
+    requires std::is_base_of_v<Component, T>
+Ref<T> Instantiate(T& original, Transform* parent = nullptr, bool worldPositionStays = false);
+
 // Instantiates a template; none (and an error logged) when it cannot be built.
 Ref<GameObject> Instantiate(const Template& t, Transform* parent = nullptr, bool worldPositionStays = false);
 Ref<GameObject> Instantiate(const std::shared_ptr<Template>& t, Transform* parent = nullptr,
@@ -71,5 +78,20 @@ Ref<GameObject> InstantiateTemplate(std::string_view path, Transform* parent = n
 
 // Parses JSON text, logging a clear error (file, line, column) on failure.
 std::optional<Json> ParseJson(const std::string& text, const std::string& file);
+
+template <class T>
+    requires std::is_base_of_v<Component, T>
+Ref<T> Instantiate(T& original, Transform* parent, bool worldPositionStays) {
+    // The copy's component at the same position of the same object of the subtree.
+    GameObject& source = original.gameObject();
+    auto comps = source.components();
+    size_t index = 0;
+    for (; index < comps.size(); ++index)
+        if (comps[index] == &original) break;
+    Ref<GameObject> copy = Instantiate(source, parent, worldPositionStays);
+    if (!copy) return {};
+    auto copies = copy->components();
+    return index < copies.size() ? Ref<T>(dynamic_cast<T*>(copies[index])) : Ref<T>{};
+}
 
 }  // namespace engine

@@ -80,7 +80,7 @@ bool InputSystem::Apply(const InputEvent& e, Engine& engine, bool phone) {
 bool InputSystem::ApplyFocus(bool focused, Engine& engine) {
     if (Application::isFocused() == focused) return true;
     if (!m_state.ClaimFocus()) return false;
-    engine.application().SetFocused(focused);
+    Application::Of(engine).SetFocused(focused);
     engine.SetFocus(focused);
     return true;
 }

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "engine/core/bind.h"
 #include "engine/core/engine.h"
+#include "engine/data/bind.h"
 #include "engine/particles/particle_renderer.h"
 #include "engine/particles/particle_simulation.h"
 #include "engine/particles/particle_system.h"

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/enum_names.h"
 #include "engine/math.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/renderer.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/bind.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/data/bind.h"
 #include "engine/particles/particle_renderer.h"
 #include "engine/particles/particle_simulation.h"
 

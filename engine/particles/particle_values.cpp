@@ -1,5 +1,7 @@
 #include "engine/particles/particle_values.h"
 
+#include "engine/data/codec.h"
+
 namespace engine {
 
 // ---- random ----

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/data/codec.h"
+#include "engine/data/codec_fwd.h"
 #include "engine/math.h"
 
 namespace engine {

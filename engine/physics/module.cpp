@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "engine/core/bind.h"
 #include "engine/core/engine.h"
+#include "engine/data/bind.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/layer_settings.h"
 #include "engine/physics/physics_world.h"

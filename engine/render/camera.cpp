@@ -1,9 +1,9 @@
 #include "engine/render/camera.h"
 
 #include "engine/app/application.h"
-#include "engine/core/bind.h"
 #include "engine/core/engine.h"
 #include "engine/core/transform.h"
+#include "engine/data/bind.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/data/codec.h"
+#include "engine/core/enum_names.h"
 #include "engine/math.h"
 
 namespace engine {

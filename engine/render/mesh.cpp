@@ -1,8 +1,8 @@
 #include "engine/render/mesh.h"
 
-#include "engine/core/bind.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/data/bind.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include "engine/render/module.h"
 
-#include "engine/core/bind.h"
 #include "engine/core/log.h"
+#include "engine/data/bind.h"
 #include "engine/render/camera.h"
 #include "engine/render/gpu.h"
 #include "engine/render/loaders.h"

@@ -57,7 +57,7 @@ void RemoveFrom(std::vector<Ref<T>>& list, T& item) {
 
 }  // namespace
 
-RenderSystem::RenderSystem(Engine& engine) : m_engine(engine) {
+RenderSystem::RenderSystem(Engine& engine) {
     const EngineOptions& o = engine.options();
     if (!o.scenesDir.empty()) SortingLayer::LoadSettings(o.scenesDir.parent_path() / "Settings" / "sorting_layers.json");
     // Without a device the screen keeps the size the engine was asked for.

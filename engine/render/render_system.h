@@ -75,7 +75,6 @@ private:
     void DrawPass(Camera& camera);
     void Compact();
 
-    Engine& m_engine;
     std::unique_ptr<DrawDevice> m_device;
     GraphicsState m_graphics;
     RenderStats m_nullStats;

@@ -1,7 +1,7 @@
 #include "engine/render/renderer.h"
 
-#include "engine/core/bind.h"
 #include "engine/core/transform.h"
+#include "engine/data/bind.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sorting_layer.h"

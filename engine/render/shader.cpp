@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "engine/core/log.h"
+#include "engine/data/codec.h"
 #include "engine/render/gpu.h"
 
 namespace engine {
@@ -114,6 +115,24 @@ const Shader::Program* Shader::program() {
         m_program.uniforms.push_back(std::move(u));
     }
     return &m_program;
+}
+
+void FieldCodec<std::shared_ptr<Shader>>::Read(const Json& j, std::shared_ptr<Shader>& out, DataReader& r) {
+    if (j.is_null()) {
+        out = nullptr;
+        return;
+    }
+    if (!j.is_string()) {
+        r.Error("expected a shader name, found " + std::string(j.type_name()));
+        return;
+    }
+    out = Shader::Find(j.get<std::string>());
+    if (!out) r.Error("unknown shader '" + j.get<std::string>() + "'");
+}
+
+void FieldCodec<std::shared_ptr<Shader>>::Write(const std::shared_ptr<Shader>& v, Json& j, DataWriter&) {
+    if (v) j = v->name();
+    else j = nullptr;
 }
 
 }  // namespace engine

@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "engine/data/asset.h"
-#include "engine/data/codec.h"
+#include "engine/data/codec_fwd.h"
 #include "engine/render/material.h"
 
 namespace engine {
@@ -84,22 +84,8 @@ private:
 // a component with a shader field is bound, so that this reader is the one used.
 template <>
 struct FieldCodec<std::shared_ptr<Shader>> {
-    static void Read(const Json& j, std::shared_ptr<Shader>& out, DataReader& r) {
-        if (j.is_null()) {
-            out = nullptr;
-            return;
-        }
-        if (!j.is_string()) {
-            r.Error("expected a shader name, found " + std::string(j.type_name()));
-            return;
-        }
-        out = Shader::Find(j.get<std::string>());
-        if (!out) r.Error("unknown shader '" + j.get<std::string>() + "'");
-    }
-    static void Write(const std::shared_ptr<Shader>& v, Json& j, DataWriter&) {
-        if (v) j = v->name();
-        else j = nullptr;
-    }
+    static void Read(const Json& j, std::shared_ptr<Shader>& out, DataReader& r);
+    static void Write(const std::shared_ptr<Shader>& v, Json& j, DataWriter&);
 };
 
 void RegisterBuiltinShaders();

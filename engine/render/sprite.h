@@ -4,8 +4,8 @@
 
 #include <memory>
 
+#include "engine/core/enum_names.h"
 #include "engine/data/asset.h"
-#include "engine/data/codec.h"
 #include "engine/math.h"
 #include "engine/render/texture.h"
 

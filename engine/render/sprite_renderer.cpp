@@ -1,7 +1,7 @@
 #include "engine/render/sprite_renderer.h"
 
-#include "engine/core/bind.h"
 #include "engine/core/transform.h"
+#include "engine/data/bind.h"
 
 namespace engine {
 

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/enum_names.h"
 #include "engine/data/asset.h"
-#include "engine/data/codec.h"
 #include "engine/math.h"
 #include "engine/render/image_codec.h"
 

@@ -3,11 +3,9 @@
 
 #include <array>
 
-namespace engine {
+#include "engine/core/enum_names.h"
 
-// Declared in engine/data/codec.h: the names designer data may use for an enum's values.
-template <class E>
-struct EnumNames;
+namespace engine {
 
 // `Unset` means "no ease named": the tween uses the default ease (out-quad).
 enum class Ease {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/app/application.h"
-#include "engine/core/bind.h"
 #include "engine/core/game_object.h"
+#include "engine/data/bind.h"
 #include "engine/render/camera.h"
 #include "engine/render/sorting_layer.h"
 #include "engine/render/texture.h"

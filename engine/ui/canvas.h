@@ -23,7 +23,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
-#include "engine/data/codec.h"
+#include "engine/core/enum_names.h"
 #include "engine/render/renderer.h"
 
 namespace engine {

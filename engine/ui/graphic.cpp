@@ -1,7 +1,7 @@
 #include "engine/ui/graphic.h"
 
-#include "engine/core/bind.h"
 #include "engine/core/game_object.h"
+#include "engine/data/bind.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/shader.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/bind.h"
+#include "engine/data/bind.h"
 #include "engine/ui/canvas.h"
 
 namespace engine {

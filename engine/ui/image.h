@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/data/codec.h"
+#include "engine/core/enum_names.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/graphic.h"
 

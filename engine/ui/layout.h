@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/data/codec.h"
+#include "engine/core/enum_names.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 

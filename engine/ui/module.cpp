@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "engine/core/bind.h"
+#include "engine/data/bind.h"
 #include "engine/data/resources.h"
 #include "engine/input/input_system.h"
 #include "engine/render/shader.h"

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/core/bind.h"
 #include "engine/core/engine.h"
 #include "engine/core/transform.h"
+#include "engine/data/bind.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_util.h"
 

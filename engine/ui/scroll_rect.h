@@ -6,8 +6,8 @@
 // base to keep the scrolling behaviour.
 #pragma once
 
+#include "engine/core/enum_names.h"
 #include "engine/core/events.h"
-#include "engine/data/codec.h"
 #include "engine/ui/event_system.h"
 
 namespace engine {

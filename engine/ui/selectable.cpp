@@ -1,6 +1,6 @@
 #include "engine/ui/selectable.h"
 
-#include "engine/core/bind.h"
+#include "engine/data/bind.h"
 #include "engine/ui/canvas.h"
 
 namespace engine {

@@ -5,8 +5,8 @@
 
 #include <vector>
 
+#include "engine/core/enum_names.h"
 #include "engine/core/events.h"
-#include "engine/data/codec.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <filesystem>
 
-#include "engine/core/bind.h"
 #include "engine/core/log.h"
+#include "engine/data/bind.h"
 #include "engine/data/resources.h"
 #include "engine/render/texture.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/enum_names.h"
 #include "engine/data/asset.h"
-#include "engine/data/codec.h"
 #include "engine/ui/graphic.h"
 
 namespace engine {

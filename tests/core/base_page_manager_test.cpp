@@ -158,7 +158,7 @@ TEST_F(PagePreloadTest, ANewSceneFetchesAgainWhatIsNotCached) {
     auto packaged = BasePageManager::loadedTexture2D["UI/btn"];
     auto kept = BasePageManager::cachedTexture2D["Pics/b.png"];
 
-    ASSERT_TRUE(E().scenes().LoadNow("Next"));
+    ASSERT_TRUE(engine::SceneManager::Of(E()).LoadNow("Next"));
     EXPECT_FALSE(Alive(plain)) << "the page's pictures go with it";
     EXPECT_TRUE(Alive(packaged)) << "packaged pictures stay with the packaged resources";
     EXPECT_TRUE(BasePageManager::loadedTexture2D.empty());

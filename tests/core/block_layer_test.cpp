@@ -54,7 +54,7 @@ TEST_F(BlockLayerTest, ABlockerGoneWithItsSceneLeavesTheStack) {
     E();
     BlockLayer::Show("BlockLayer2");
     BlockLayer::Show("BlockLayer2");
-    ASSERT_TRUE(E().scenes().LoadNow("A"));
+    ASSERT_TRUE(engine::SceneManager::Of(E()).LoadNow("A"));
     EXPECT_TRUE(BlockLayer::blocks().empty());
     BlockLayer::Show("BlockLayer2");
     auto fresh = Newest();

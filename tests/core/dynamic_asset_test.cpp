@@ -35,7 +35,7 @@ TEST_F(DynamicAssetTest, DesignerPlacedAssetLoadsAtStartAndFollowsItsUrlAndFrame
     WriteFile("Scenes/Pics.scene.json", R"({"objects": [{"name": "pic", "components": [
         {"type": "SpriteRenderer"},
         {"type": "DynamicAsset", "autoLoad": true, "url": "Map/icons.xml", "frameName": "map_star"}]}]})");
-    ASSERT_TRUE(E().scenes().LoadNow("Pics")) << log.Dump();
+    ASSERT_TRUE(engine::SceneManager::Of(E()).LoadNow("Pics")) << log.Dump();
     auto d = GameObject::Find("pic")->GetComponent<DynamicAsset>();
     int inited = 0;
     d->onInited.AddListener([&] { ++inited; });

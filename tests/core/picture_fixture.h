@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "core/dynamic_asset.h"
 #include "core/res_manager.h"
 #include "core/types.h"
 #include "engine/core/game_object.h"
@@ -44,7 +45,7 @@ protected:
     // Sets the url as the designer's data does, without loading.
     static void DesignerUrl(DynamicAsset& d, const std::string& url) {
         engine::DataReader reader("test");
-        engine::ClassOf<DynamicAsset>().FindField("url")->read(d, engine::Json(url), reader);
+        engine::CodecsOf(*engine::ClassOf<DynamicAsset>().FindField("url")).read(d, engine::Json(url), reader);
     }
     // Steps until no load runs any more.
     void Settle(int frames = 10) { E().StepFrames(frames); }

@@ -5,8 +5,8 @@
 #include "core/capture_receiver.h"
 #include "core/screen_capture_rect.h"
 #include "core/types.h"
-#include "engine/core/bind.h"
 #include "engine/core/layers.h"
+#include "engine/data/bind.h"
 #include "engine/ui/image.h"
 
 namespace {

@@ -59,6 +59,9 @@ TEST_F(SpriteLoaderTest, EachTargetGetsThePictureOrTheMissingCase) {
             })));
         Runner().StartRoutine(SpriteLoader::LoadTexture(c.type, c.url, SpriteLoader::TextureCallback(
             [&](std::shared_ptr<Texture2D>) { ++textureCalls; })));
+        if (c.type == Type::Resources) {
+            EXPECT_EQ(rendererCalls + spriteCalls, 2) << "a packaged picture comes at once";
+        }
         E().StepFrames(3);
         EXPECT_EQ(rendererCalls, 1);
         EXPECT_EQ(static_cast<bool>(renderer->sprite()), c.found);
@@ -105,4 +108,30 @@ TEST_F(SpriteLoaderTest, AStreamingPictureFreesWhatTheImageShowedBefore) {
     EXPECT_EQ(calls, 4);
 }
 
+TEST_F(SpriteLoaderTest, AStreamingPictureFreesOnlyWhatTheLoaderMadeForThatImage) {
+    E();
+    auto Load = [&](const Ref<Image>& image) {
+        Runner().StartRoutine(SpriteLoader::LoadTexture(Type::StreamingAssets, "Deco/bg.png", image, nullptr));
+        E().StepFrames(3);
+    };
+    // A picture made at run time by someone else (a photo, a capture) is not the loader's to free.
+    auto photo = GameObject::CreateUI("photo")->AddComponent<Image>();
+    auto captured = SpriteLoader::MakeSprite(std::make_shared<Texture2D>(4, 4));
+    photo->SetSprite(captured);
+    Load(photo);
+    EXPECT_TRUE(Alive(captured) && Alive(captured->texture()));
+
+    // The loader's picture for one image, shown on a second one too: loading into the second frees
+    // nothing; loading into the first frees it.
+    auto first = GameObject::CreateUI("first")->AddComponent<Image>();
+    auto second = GameObject::CreateUI("second")->AddComponent<Image>();
+    Load(first);
+    auto shared = first->sprite();
+    second->SetSprite(shared);
+    Load(second);
+    EXPECT_TRUE(Alive(shared) && Alive(shared->texture()));
+    Load(first);
+    EXPECT_FALSE(Alive(shared));
+    EXPECT_FALSE(Alive(shared->texture()));
+}
 }  // namespace

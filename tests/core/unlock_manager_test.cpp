@@ -35,7 +35,7 @@ TEST_F(UnlockManagerTest, MapLevelOnlyRisesAndResetClearsBoth) {
     UnlockManager::currentLv = 4;
     u.SaveCurrentlv();
     u.ResetMapLevel();
-    E().prefs().Reload();  // what was written is on disk
+    engine::Prefs::Of(E()).Reload();  // what was written is on disk
     EXPECT_EQ(Prefs::GetInt("UnlockMapLevel", 0), 1);
     EXPECT_EQ(Prefs::GetInt("CurrentLv", 0), 1);
     EXPECT_EQ(UnlockManager::currentLv, 1);
@@ -44,7 +44,7 @@ TEST_F(UnlockManagerTest, MapLevelOnlyRisesAndResetClearsBoth) {
 TEST_F(UnlockManagerTest, CompletionCountAndRating) {
     UnlockManager& u = U();
     for (int i = 0; i < 3; ++i) u.SaveLvCompleteCount();
-    E().prefs().Reload();
+    engine::Prefs::Of(E()).Reload();
     EXPECT_EQ(u.GetLvCompleteCount(), 3);
     u.ResetLvCompleteCount();
     EXPECT_EQ(u.GetLvCompleteCount(), 0);

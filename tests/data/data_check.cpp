@@ -77,11 +77,12 @@ std::vector<std::string> CheckBuildList(const DataFolders& f) {
     app::RegisterAllTypes();
     engine::LogCapture log;
     engine::Engine e(Options(f));
-    const std::vector<std::string>& list = e.scenes().buildList();
+    engine::InstallEngineSystems(e);
+    const std::vector<std::string>& list = engine::SceneManager::Of(e).buildList();
     if (list.empty()) problems.push_back("Scenes/build.json: the build list names no scene");
     std::set<std::string> seen;
     for (const std::string& name : list) {
-        if (!e.scenes().SceneFile(name)) problems.push_back("Scenes/build.json: no scene file " + name + ".scene.json");
+        if (!engine::SceneManager::Of(e).SceneFile(name)) problems.push_back("Scenes/build.json: no scene file " + name + ".scene.json");
         if (!seen.insert(name).second) problems.push_back("Scenes/build.json: " + name + " is listed twice");
     }
     for (const engine::LogEntry& entry : log.entries())
@@ -90,7 +91,7 @@ std::vector<std::string> CheckBuildList(const DataFolders& f) {
 }
 
 std::vector<std::string> CheckScene(const DataFolders& f, const std::string& sceneName) {
-    return Logged(f, "scene " + sceneName, [&](engine::Engine& e) { return e.scenes().LoadNow(sceneName); });
+    return Logged(f, "scene " + sceneName, [&](engine::Engine& e) { return engine::SceneManager::Of(e).LoadNow(sceneName); });
 }
 
 // Templates are shown in scenes that have a main camera and a UI canvas tagged "Canvas".

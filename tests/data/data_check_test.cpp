@@ -7,8 +7,8 @@
 #include <fstream>
 
 #include "data_check.h"
-#include "engine/core/bind.h"
 #include "engine/data/asset.h"
+#include "engine/data/bind.h"
 
 // A designer component with one field of each kind of reference (registered as "Probe").
 class Probe : public engine::Component {

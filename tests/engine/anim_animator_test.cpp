@@ -1,9 +1,9 @@
 #include <cstdio>
 
 #include "engine/anim/animator.h"
-#include "engine/core/bind.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
+#include "engine/data/bind.h"
 #include "engine/data/resources.h"
 #include "engine/data/serialize.h"
 #include "test_fixture.h"
@@ -316,7 +316,7 @@ TEST_F(AnimatorStatesTest, ClipInfoGivesTheCurrentStatesClipLengths) {
 TEST_F(AnimatorStatesTest, ControllerFromADesignerFileStartsInItsDefaultState) {
     WriteFile("Resources/Hero.template.json", R"({ "root": { "name": "Hero2", "components": [
         { "type": "Animator", "controller": "Anim/ab", "speed": 2 } ] } })");
-    E().resources().Rescan();
+    engine::Resources::Of(E()).Rescan();
     auto copy = InstantiateTemplate("Hero");
     ASSERT_TRUE(copy);
     auto a = copy->GetComponent<Animator>();

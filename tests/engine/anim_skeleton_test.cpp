@@ -238,7 +238,7 @@ TEST_F(SkeletonTest, DesignerFileSetsDataSkinAndPausedStart) {
           "animationName": "wave", "loop": true, "timeScale": 0 } ] } })");
     WriteFile("Resources/Nobody.template.json", R"({ "root": { "name": "Nobody", "components": [
         { "type": "SkeletonAnimation" } ] } })");
-    E().resources().Rescan();
+    engine::Resources::Of(E()).Rescan();
     auto copy = InstantiateTemplate("Hero");
     ASSERT_TRUE(copy);
     auto sk = copy->GetComponent<SkeletonAnimation>();

@@ -9,7 +9,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
-#include "engine/core/bind.h"
+#include "engine/data/bind.h"
 #include "engine/data/serialize.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "test_fixture.h"
 
-#include "engine/core/bind.h"
+#include "engine/data/bind.h"
 #include "engine/data/resources.h"
 #include "engine/data/scene_manager.h"
 #include "engine/data/serialize.h"
@@ -91,7 +91,7 @@ protected:
 
 TEST_F(DataTest, EveryFieldKindLoads) {
     E();
-    ASSERT_TRUE(E().scenes().LoadNow("Main")) << log.Dump();
+    ASSERT_TRUE(engine::SceneManager::Of(E()).LoadNow("Main")) << log.Dump();
     EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Dump();
     auto root = GameObject::Find("Root");
     ASSERT_TRUE(root);
@@ -130,7 +130,7 @@ TEST_F(DataTest, EveryFieldKindLoads) {
 
 TEST_F(DataTest, CopyRoundTripsEveryFieldAndRemapsInternalReferences) {
     E();
-    ASSERT_TRUE(E().scenes().LoadNow("Main"));
+    ASSERT_TRUE(engine::SceneManager::Of(E()).LoadNow("Main"));
     auto root = GameObject::Find("Root");
     auto copy = Instantiate(*root);
     ASSERT_TRUE(copy);
@@ -172,7 +172,7 @@ TEST_F(DataTest, TemplateInstancesTakeOverridesAndKeepTheirOwnIds) {
        "overrides": [{"path": "Label", "component": "Everything", "fields": {"s": "Play"}},
                      {"path": "", "component": "Everything", "fields": {"i": 2}}]}]})");
     E();
-    ASSERT_TRUE(E().scenes().LoadNow("Menu"));
+    ASSERT_TRUE(engine::SceneManager::Of(E()).LoadNow("Menu"));
     EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Dump();
     auto play = GameObject::Find("Play");
     ASSERT_TRUE(play);
@@ -192,13 +192,13 @@ TEST_F(DataTest, TemplateInstancesTakeOverridesAndKeepTheirOwnIds) {
 TEST_F(DataTest, MalformedFilesGiveOneClearErrorAndTheGameGoesOn) {
     WriteFile("Scenes/Broken.scene.json", "{\"objects\": [\n  {\"name\": \"A\",}\n]}");
     E();
-    ASSERT_TRUE(E().scenes().LoadNow("Main"));
+    ASSERT_TRUE(engine::SceneManager::Of(E()).LoadNow("Main"));
     log.Clear();
-    EXPECT_FALSE(E().scenes().LoadNow("Broken"));
+    EXPECT_FALSE(engine::SceneManager::Of(E()).LoadNow("Broken"));
     ASSERT_EQ(log.Count(LogLevel::Error), 1) << log.Dump();
     EXPECT_TRUE(log.Contains("Broken.scene.json:2:")) << log.Dump();
     EXPECT_TRUE(GameObject::Find("Root")) << "the loaded scene stays";
-    EXPECT_FALSE(E().scenes().LoadNow("Missing"));
+    EXPECT_FALSE(engine::SceneManager::Of(E()).LoadNow("Missing"));
     EXPECT_TRUE(log.Contains("Missing"));
 }
 
@@ -207,7 +207,7 @@ TEST_F(DataTest, BadValuesAreNamedWithTheirPlaceAndSkipped) {
         {"type": "Nope"}, {"type": "Everything", "i": "seven", "v3": [1], "typo": 1, "object": "#none",
          "text": "Texts/missing"}]}]})");
     E();
-    ASSERT_TRUE(E().scenes().LoadNow("Odd"));
+    ASSERT_TRUE(engine::SceneManager::Of(E()).LoadNow("Odd"));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "unknown component type 'Nope'"));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "components[1](Everything).i: expected a number"));
     EXPECT_TRUE(log.Contains(LogLevel::Error, ".v3: expected a list of 3 numbers"));

@@ -1,8 +1,9 @@
 // Frame-by-frame state of the mouse, keys, tilt and focus under injected input.
 #include "input_test_util.h"
 
-#include "engine/core/bind.h"
+#include "engine/app/application.h"
 #include "engine/core/game_object.h"
+#include "engine/data/bind.h"
 
 namespace {
 using namespace engine;
@@ -199,7 +200,7 @@ TEST_F(InputTest, DesktopArrowKeysTiltTheAccelerometer) {
 
 TEST_F(InputTest, InjectedTiltReplacesTheDeviceUntilCleared) {
     for (Platform p : {Platform::Desktop, Platform::Android}) {
-        E().application().SetPlatform(p);
+        engine::Application::Of(E()).SetPlatform(p);
         in().KeyDown(KeyCode::LeftArrow);
         in().Tilt({0.25f, 0, -0.9f});
         E().Step();

@@ -1,6 +1,7 @@
 // The window's SDL events, fed to the input system as the pump would, without a window.
 #include "input_test_util.h"
 
+#include "engine/app/application.h"
 #include "engine/input/input_system.h"
 
 namespace {
@@ -160,12 +161,12 @@ TEST_F(SdlInputTest, QuitAndFocusReachTheApplication) {
     Feed(Window(SDL_WINDOWEVENT_FOCUS_GAINED));
     E().Step();
     EXPECT_TRUE(Application::isFocused());
-    EXPECT_FALSE(E().application().quitRequested());
+    EXPECT_FALSE(engine::Application::Of(E()).quitRequested());
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     Feed(quit);
     E().Step();
-    EXPECT_TRUE(E().application().quitRequested());
+    EXPECT_TRUE(engine::Application::Of(E()).quitRequested());
 }
 
 TEST_F(SdlInputTest, AccelerometerReadsGravityInG) {

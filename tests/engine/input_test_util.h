@@ -41,7 +41,7 @@ protected:
         }
         return out;
     }
-    void SimulatePhone() { E().application().SetPlatform(engine::Platform::Android); }
+    void SimulatePhone() { engine::Application::Of(E()).SetPlatform(engine::Platform::Android); }
 };
 
 }  // namespace enginetest

@@ -1,6 +1,6 @@
 #include "test_fixture.h"
 
-#include "engine/core/bind.h"
+#include "engine/data/bind.h"
 #include "engine/data/scene_manager.h"
 
 namespace {
@@ -199,7 +199,7 @@ TEST_F(LifecycleTest, SceneLoadCreatesAllThenNoticesThenStarts) {
         {"name": "a", "components": [{"type": "Tracer", "label": "a"}],
          "children": [{"name": "b", "components": [{"type": "Tracer", "label": "b"}]}]}]})");
     E();
-    ASSERT_TRUE(E().scenes().LoadNow("One"));
+    ASSERT_TRUE(engine::SceneManager::Of(E()).LoadNow("One"));
     DontDestroyOnLoad(GameObject::Find("keep").get());
     E().Step();
     SceneManager::sceneLoaded().Add([](Scene s, LoadSceneMode) { Note("loaded " + s.name); });

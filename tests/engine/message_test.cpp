@@ -1,7 +1,7 @@
 #include "test_fixture.h"
 
-#include "engine/core/bind.h"
 #include "engine/core/events.h"
+#include "engine/data/bind.h"
 
 namespace {
 using namespace engine;

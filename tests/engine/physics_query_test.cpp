@@ -291,7 +291,7 @@ TEST_F(PhysicsQueryTest, CollidersReadTheirDesignerFieldsFromData) {
         { "name": "ball", "position": [5, 0, 0], "components": [ { "type": "CircleCollider2D", "radius": 2 } ] },
         { "name": "tri", "position": [-5, 0, 0], "components": [
             { "type": "PolygonCollider2D", "points": [[0, 0], [2, 0], [0, 2]] } ] } ] } })");
-    E().resources().Rescan();
+    engine::Resources::Of(E()).Rescan();
     auto root = InstantiateTemplate("Pieces");
     ASSERT_TRUE(root);
     auto box = Physics2D::OverlapPoint({1.9f, 1.2f});

@@ -1,7 +1,7 @@
 #include "physics_test_util.h"
 
-#include "engine/core/bind.h"
 #include "engine/core/time.h"
+#include "engine/data/bind.h"
 
 namespace {
 using namespace engine;

@@ -17,7 +17,7 @@ TEST_F(PrefsTest, ValuesSurviveASaveAndDefaultsApplyOtherwise) {
     Prefs::SetString("name", "Mira");
     Prefs::Save();
     Prefs::SetInt("unsaved", 5);
-    E().prefs().Reload();
+    engine::Prefs::Of(E()).Reload();
     EXPECT_EQ(Prefs::GetInt("audio", 1), 0);
     EXPECT_FLOAT_EQ(Prefs::GetFloat("volume"), 0.25f);
     EXPECT_EQ(Prefs::GetString("name"), "Mira");
@@ -30,9 +30,9 @@ TEST_F(PrefsTest, AnInterruptedSaveLeavesThePreviousFileReadable) {
     Prefs::SetInt("UnlockMapLevel", 4);
     Prefs::Save();
     // A save that died after writing part of its temporary file.
-    fs::path file = E().prefs().file();
+    fs::path file = engine::Prefs::Of(E()).file();
     std::ofstream(fs::path(file).concat(".tmp")) << "{\"UnlockMapLev";
-    E().prefs().Reload();
+    engine::Prefs::Of(E()).Reload();
     EXPECT_EQ(Prefs::GetInt("UnlockMapLevel", 1), 4);
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
@@ -48,7 +48,7 @@ TEST_F(PrefsTest, ADamagedFileIsKeptAsideAndTheDefaultsApply) {
     EXPECT_TRUE(aside);
     Prefs::SetInt("CurrentLv", 2);
     Prefs::Save();
-    E().prefs().Reload();
+    engine::Prefs::Of(E()).Reload();
     EXPECT_EQ(Prefs::GetInt("CurrentLv", 1), 2);
 }
 

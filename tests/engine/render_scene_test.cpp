@@ -1,6 +1,7 @@
 // The sample scene drawn offscreen and written as a screenshot, as the game's --screenshot does.
 #include "tests/engine/render_fixture.h"
 
+#include "engine/data/resources.h"
 #include "engine/data/scene_manager.h"
 #include "engine/render/module.h"
 
@@ -30,8 +31,8 @@ TEST_F(SampleSceneTest, ScreenshotShowsTheSceneSprites) {
     WriteFile("Resources/RenderSample/shapes.sprites.json",
               R"({"pixelsPerUnit": 100, "sprites": [{"name": "star", "rect": [0, 0, 100, 100]},
                                                     {"name": "heart", "rect": [0, 100, 100, 100]}]})");
-    E().resources().Rescan();
-    ASSERT_TRUE(E().scenes().LoadNow("RenderSample"));
+    engine::Resources::Of(E()).Rescan();
+    ASSERT_TRUE(engine::SceneManager::Of(E()).LoadNow("RenderSample"));
     E().StepFrames(2);
     auto file = dir() / "shots" / "sample.png";
     ASSERT_TRUE(engine::SaveScreenshot(E(), file));

@@ -210,7 +210,7 @@ TEST_F(UiTest, DataFilesBuildUiWithFieldsEventsAndReferences) {
         {"name": "Label", "rect": {"sizeDelta": [100, 40]}, "components": [
           {"type": "Text", "text": "Hi", "fontSize": 20, "alignment": "MiddleCenter", "horizontalOverflow": "Overflow"}]}
       ]}})");
-    E().resources().Rescan();
+    engine::Resources::Of(E()).Rescan();
     auto bar = engine::InstantiateTemplate("UI/Bar", &Root());
     ASSERT_TRUE(bar);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << log.Dump();

@@ -18,7 +18,7 @@ using flowtest::GameTest;
 class EffectsTestScene : public GameTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(E().scenes().LoadNow("EffectsTest"));
+        ASSERT_TRUE(engine::SceneManager::Of(E()).LoadNow("EffectsTest"));
         E().StepSeconds(1);
         hints = GameObject::Find("GameIndicatior")->GetComponent<GameIndicatior>();
         ASSERT_TRUE(hints);

@@ -24,7 +24,7 @@ class GamePageManagerTest : public GameTest {
 protected:
     Ref<LevelPage> MakePage(int level) {
         E();
-        ok = E().scenes().LoadNow("LoadingPage");
+        ok = engine::SceneManager::Of(E()).LoadNow("LoadingPage");
         auto go = GameObject::Create("page");
         go->SetActive(false);
         auto page = go->AddComponent<LevelPage>();
@@ -106,7 +106,7 @@ namespace {
 
 TEST_F(GamePageManagerTest, APreloadThatFailsStillRemovesTheOverlay) {
     E();
-    ASSERT_TRUE(E().scenes().LoadNow("LoadingPage"));
+    ASSERT_TRUE(engine::SceneManager::Of(E()).LoadNow("LoadingPage"));
     Ref<Loading> overlay = Loading::Create("", 0);  // an overlay with no scene to load
     ASSERT_TRUE(overlay);
     auto go = GameObject::Create("page");

@@ -27,7 +27,7 @@ class LaunchFlowTest : public GameTest {};
 TEST_F(LaunchFlowTest, FirstSceneReachesTheHomePageBehindTheOverlay) {
     // A returning player: sound off, level 3 chosen last.
     std::ofstream(dataDir() / "prefs.json") << R"({"audio": 0, "CurrentLv": 3})";
-    ASSERT_TRUE(E().scenes().LoadNow(E().scenes().buildList().front()));
+    ASSERT_TRUE(engine::SceneManager::Of(E()).LoadNow(engine::SceneManager::Of(E()).buildList().front()));
     EXPECT_EQ(SceneManager::GetActiveScene().name, "Launch");
 
     auto listener = GameObject::Create("listener")->AddComponent<Listener>();
@@ -74,7 +74,7 @@ TEST_F(LaunchFlowTest, FirstSceneReachesTheHomePageBehindTheOverlay) {
 }
 
 TEST_F(LaunchFlowTest, WithSoundOnTheLabelPlaysItsSound) {
-    ASSERT_TRUE(E().scenes().LoadNow("Launch"));
+    ASSERT_TRUE(engine::SceneManager::Of(E()).LoadNow("Launch"));
     E().StepUntil([] { return static_cast<bool>(Loading::current); });
     EXPECT_EQ(AudioManager::volume(), 1);
     E().StepFrames(2);
@@ -86,7 +86,7 @@ TEST_F(LaunchFlowTest, WithSoundOnTheLabelPlaysItsSound) {
 }
 
 TEST_F(LaunchFlowTest, ASecondCreateReturnsTheRunningOverlay) {
-    ASSERT_TRUE(E().scenes().LoadNow("Launch"));
+    ASSERT_TRUE(engine::SceneManager::Of(E()).LoadNow("Launch"));
     E().StepUntil([] { return static_cast<bool>(Loading::current); });
     Ref<Loading> first = Loading::current;
     EXPECT_EQ(Loading::Create("MapPage", 0.5f), first);
@@ -98,7 +98,7 @@ TEST_F(LaunchFlowTest, ASecondCreateReturnsTheRunningOverlay) {
 }
 
 TEST_F(LaunchFlowTest, AChangeAskedForDuringARemovalGetsItsOwnOverlay) {
-    ASSERT_TRUE(E().scenes().LoadNow("LoadingPage"));
+    ASSERT_TRUE(engine::SceneManager::Of(E()).LoadNow("LoadingPage"));
     Ref<Loading> dying = Loading::Create("", 0);
     E().Step();
     dying->Remove();
@@ -119,7 +119,7 @@ TEST_F(LaunchFlowTest, AChangeAskedForDuringARemovalGetsItsOwnOverlay) {
 }
 
 TEST_F(LaunchFlowTest, AChangeToASceneOutsideTheBuildListLeavesThePlayerWhereTheyWere) {
-    ASSERT_TRUE(E().scenes().LoadNow("HomePage"));
+    ASSERT_TRUE(engine::SceneManager::Of(E()).LoadNow("HomePage"));
     E().StepFrames(2);
     Ref<Loading> overlay = Loading::Create("NoSuchPage", 1);
     ASSERT_TRUE(overlay);

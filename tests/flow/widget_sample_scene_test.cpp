@@ -19,7 +19,7 @@ using namespace engine;
 class WidgetSampleScene : public GameTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(E().scenes().LoadNow("WidgetSample"));
+        ASSERT_TRUE(engine::SceneManager::Of(E()).LoadNow("WidgetSample"));
         E().Step();
     }
     InputInjector& in() { return InputInjector::Of(E()); }

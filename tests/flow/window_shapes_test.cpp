@@ -1,13 +1,13 @@
 // Every scene drawn offscreen at the window shapes of phones and tablets (4:3, 16:9, 19.5:9, 3:4):
 // what a player must touch or read lies inside the screen. And one object template shown alone.
-#include <gtest/gtest.h>
-#include <unistd.h>
-
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "tests/flow/game_fixture.h"
 
 #include "app/game_app.h"
 #include "engine/app/application.h"
@@ -157,24 +157,14 @@ std::vector<Outside> PartsOffScreen() {
     return out;
 }
 
-class WindowShapesTest : public ::testing::Test {
+// The game fixture's registered classes, data folder and captured log; each case makes its own
+// engine at its window size.
+class WindowShapesTest : public flowtest::GameTest {
 protected:
-    WindowShapesTest() {
-        Log::SetQuiet(std::getenv("GAME_TEST_LOG") == nullptr);
-        app::RegisterAllTypes();
-        m_dataDir = fs::temp_directory_path() / ("shapetest-" + std::to_string(::getpid()));
-        fs::create_directories(m_dataDir);
-    }
-    ~WindowShapesTest() override {
-        std::error_code ec;
-        fs::remove_all(m_dataDir, ec);
-    }
     // With GAME_TEST_SHOTS set to a folder, each drawn case leaves a screenshot there to look at.
     static void Keep(Engine& e, const std::string& name) {
         if (const char* dir = std::getenv("GAME_TEST_SHOTS")) SaveScreenshot(e, fs::path(dir) / (name + ".png"));
     }
-    fs::path m_dataDir;
-    LogCapture log;
 };
 
 std::vector<std::string> AllScenes() {
@@ -194,9 +184,9 @@ TEST_F(WindowShapesTest, EveryScenesTouchTargetsAndTextsLieInsideTheScreenAtEver
     for (const Shape& shape : kShapes) {
         for (const std::string& scene : scenes) {
             SCOPED_TRACE(scene + " at " + shape.name);
-            ShapeRun run(shape, m_dataDir);
+            ShapeRun run(shape, dataDir());
             if (!run.drawing()) GTEST_SKIP() << "no OpenGL ES context on this machine";
-            ASSERT_TRUE(run.E().scenes().LoadNow(scene));
+            ASSERT_TRUE(engine::SceneManager::Of(run.E()).LoadNow(scene));
             run.E().StepFrames(150);  // what slides in has arrived; the launch has its overlay up
             ASSERT_EQ(Screen::width(), shape.width);
             ASSERT_EQ(Screen::height(), shape.height);
@@ -209,7 +199,7 @@ TEST_F(WindowShapesTest, EveryScenesTouchTargetsAndTextsLieInsideTheScreenAtEver
 }
 
 TEST_F(WindowShapesTest, ATemplateIsShownOnItsOwnOrRefusedClearly) {
-    ShapeRun run(kShapes[1], m_dataDir);
+    ShapeRun run(kShapes[1], dataDir());
     if (!run.drawing()) GTEST_SKIP() << "no OpenGL ES context on this machine";
     ASSERT_TRUE(app::ShowTemplate(run.E(), "Prefabs/SamplePopUp"));
     run.E().StepSeconds(2);  // the popup opens

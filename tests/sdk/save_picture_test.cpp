@@ -1,8 +1,9 @@
 // Saving pictures into the album folder and the desktop's pictures folder.
+#include <algorithm>
+#include <cctype>
 #include <ctime>
 #include <fstream>
 #include <iterator>
-#include <regex>
 
 #include "tests/sdk/sdk_fixture.h"
 
@@ -16,6 +17,13 @@ namespace {
 
 const std::vector<uint8_t> kJpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F'};
 const std::vector<uint8_t> kPng = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+// A name of the time of saving: 14 digits (yyyyMMddHHmmss) and ".jpg". (No std::regex: g++ 12
+// warns inside it under the sanitizers.)
+bool IsStampedJpeg(const std::string& name) {
+    return name.size() == 18 && name.ends_with(".jpg") &&
+           std::all_of(name.begin(), name.begin() + 14, [](unsigned char c) { return std::isdigit(c); });
+}
 
 std::vector<uint8_t> Bytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -98,7 +106,7 @@ TEST_F(SavePictureTest, OnThePhoneTheSaveListsTheFileInTheGalleryAndAnswersBefor
     fs::path file(path);
     EXPECT_EQ(file.parent_path(), dir() / "sd" / "Brindlemoor");
     std::string name = file.filename().string();
-    ASSERT_TRUE(std::regex_match(name, std::regex(R"(\d{14}\.jpg)"))) << name;
+    ASSERT_TRUE(IsStampedJpeg(name)) << name;
     EXPECT_GE(StampTime(name.substr(0, 14)), before);
     EXPECT_LE(StampTime(name.substr(0, 14)), after);
     EXPECT_EQ(Bytes(file), kJpeg);

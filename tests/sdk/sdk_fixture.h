@@ -9,8 +9,8 @@
 #include "tests/engine/test_fixture.h"
 
 #include "core/types.h"
-#include "engine/core/bind.h"
 #include "engine/core/game_object.h"
+#include "engine/data/bind.h"
 #include "engine/data/scene_manager.h"
 #include "engine/input/input_injector.h"
 #include "engine/ui/rect_util.h"
@@ -94,7 +94,7 @@ protected:
         LoadScene("First");
     }
     void LoadScene(const std::string& name) {
-        ASSERT_TRUE(E().scenes().LoadNow(name));
+        ASSERT_TRUE(engine::SceneManager::Of(E()).LoadNow(name));
         E().Step();
     }
     platform::AdvertSimulation& adverts() { return platform::PlatformServices::Current()->adverts(); }

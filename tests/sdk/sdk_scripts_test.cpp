@@ -17,7 +17,7 @@ class SdkScriptsTest : public SdkTest {};
 
 TEST_F(SdkScriptsTest, OffAPhoneEveryScriptAnswersItsNeutralValueWithoutCallingJava) {
     platform::SimulatedDevice& device = Device();  // a device that would answer...
-    E().application().SetPlatform(Platform::Desktop);  // ...on a platform that is no phone
+    engine::Application::Of(E()).SetPlatform(Platform::Desktop);  // ...on a platform that is no phone
     PluginManager& facade = PluginManager::Instance();
     for (int kind : {2720, 2722, 2724, 2725}) EXPECT_EQ(facade.adsPlugin().GetAdId(kind), "") << kind;
     EXPECT_FALSE(facade.adsPlugin().getDebugMode());
@@ -77,7 +77,7 @@ TEST_F(SdkScriptsTest, OnAPhoneTheScriptsCallTheMakersMethodsWithTheirArguments)
         EXPECT_EQ(device.calls()[0].method, c.method);
         EXPECT_EQ(device.calls()[0].args, c.args) << c.method;
     }
-    EXPECT_TRUE(E().application().quitRequested());
+    EXPECT_TRUE(engine::Application::Of(E()).quitRequested());
     EXPECT_EQ(device.ReplyTarget(platform::kInternalClass), "[PluginManager]");
     EXPECT_EQ(device.ReplyTarget(platform::kPermissionClass), "[PluginManager]");
     device.ClearCalls();

@@ -28,7 +28,7 @@ protected:
     void SetUp() override {
         WriteFile("Resources/Sounds/loop.wav", audiotest::WavBytes(16, 1, 8000, 8000));
         WriteFile("Resources/Vo/hello.wav", audiotest::WavBytes(16, 1, 8000, 4000));
-        E().resources().Rescan();
+        engine::Resources::Of(E()).Rescan();
         auto texture = std::make_shared<engine::Texture2D>(64, 64);
         idleSprite = engine::Sprite::Create(texture, {0, 0, 64, 64});
         usedSprite = engine::Sprite::Create(texture, {0, 0, 32, 48});

@@ -5,6 +5,7 @@
 #include "core/audio_manager.h"
 #include "tests/engine/audio_test_sounds.h"
 #include "tools/collision_trigger_tool.h"
+#include "tools/ui_drag_restrict.h"
 
 namespace dragtest {
 namespace {
@@ -212,7 +213,7 @@ TEST_F(CollisionToolTest, TheRestrictorSendsBackAToolBelowItsHeight) {
 // stopped), it goes back as its drag is set to, and it can be picked up again.
 TEST_F(CollisionToolTest, TheRestrictorWithoutReturnLetsTheToolGoAtTheLine) {
     WriteFile("Resources/Sounds/loop.wav", audiotest::WavBytes(16, 1, 8000, 8000));
-    E().resources().Rescan();
+    engine::Resources::Of(E()).Rescan();
     tool->dragingToolSoundPath = "Sounds/loop";
     drag->releaseAutoBack = true;
     drag->backEffect = DragBackEffect::TweenPosition;

@@ -10,7 +10,7 @@
 #include "tests/tools/tool_scene_fixture.h"
 
 #include "core/types.h"
-#include "engine/core/bind.h"
+#include "engine/data/bind.h"
 #include "engine/physics/collider2d.h"
 #include "tools/types.h"
 #include "tools/ui_drag.h"

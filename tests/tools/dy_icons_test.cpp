@@ -43,7 +43,7 @@ protected:
         WriteFile("Resources/DyIconsV.template.json", ListTemplate("VerticalLayoutGroup"));
         std::vector<float> silence(8000, 0.0f);  // one second
         WriteFile("Resources/UI/button_common.wav", engine::EncodeWav(silence, 1, 8000));
-        E().resources().Rescan();
+        engine::Resources::Of(E()).Rescan();
     }
     // A config whose cache holds a 60 x 40 sprite for each of the given icon numbers.
     DyIcons::DyIconsConfig Config(DyIcons::Direction dir, std::vector<int> numbers) {
@@ -105,7 +105,7 @@ TEST_F(DyIconsTest, AnEmptyCacheKeepsNoIconAndTheSizeAMissingTemplateIsLogged) {
     EXPECT_EQ(list->transform().AsRect()->sizeDelta(), (Vec2{50, 60}));
 
     std::filesystem::remove(dir() / "Resources/DyIconsV.template.json");
-    E().resources().Rescan();
+    engine::Resources::Of(E()).Rescan();
     EXPECT_FALSE(IconList::CreateIcons(Config(DyIcons::Direction::Vertical, {1}), &Bar()));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "DyIconsV")) << log.Dump();
 }

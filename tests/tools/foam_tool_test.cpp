@@ -9,6 +9,7 @@
 #include "core/audio_manager.h"
 #include "core/messenger.h"
 #include "engine/data/resources.h"
+#include "engine/data/serialize.h"
 #include "tests/engine/audio_test_sounds.h"
 #include "tools/foam_tool.h"
 #include "ui/progress_indicator.h"
@@ -37,7 +38,7 @@ protected:
     void SetUp() override {
         WriteFile("Resources/Sounds/add.wav", audiotest::WavBytes(16, 1, 8000, 8000));
         WriteFile("Resources/Sounds/wipe.wav", audiotest::WavBytes(16, 1, 8000, 8000));
-        E().resources().Rescan();
+        engine::Resources::Of(E()).Rescan();
         container = Ref<Transform>(&GameObject::Create("Container")->transform());
         blob->root = engine::Json::parse(R"({ "name": "Blob", "scale": [0.8, 0.8, 1] })");
         Messenger::AddListener(ProgressIndicator::EVENT_SET_PROGRESS, &bus, &BusLog::OnSet);

@@ -156,7 +156,7 @@ TEST_F(CoverageTest, CheckDataFilesLoadByPathAndFromDesignerFields) {
     WriteFile("Resources/Paint/Board.template.json", R"({ "root": { "name": "Board", "components": [
         { "type": "RenderTexturePainter", "m_paintShader": "Paint/Paint" },
         { "type": "PaintCompleteChecker", "checkData": "Paint/Board", "canResetData": true } ] } })");
-    E().resources().Rescan();
+    engine::Resources::Of(E()).Rescan();
     auto data = engine::Resources::Load<ScribbleCheckData>("Paint/Board");
     ASSERT_TRUE(data);
     EXPECT_EQ(data->gridSize, (Vec2{20, 10}));

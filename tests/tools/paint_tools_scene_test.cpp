@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "engine/ui/image.h"
+#include "tools/makeup_tool.h"
 #include "tools/scribble_tool.h"
 #include "ui/page_view.h"
 #include "ui/progress_indicator.h"

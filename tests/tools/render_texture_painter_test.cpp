@@ -279,7 +279,7 @@ TEST_F(PaintLogicTest, DesignerFieldsLoadFromATemplate) {
           "m_paintShader": "Paint/Paint", "m_scribbleShader": "Paint/Scribble", "m_penColor": "#00ff00",
           "useVectorGraphic": false, "drawLerpDamp": 0.5, "m_SortingOrder": 3, "isAutoInit": true,
           "paintColorful": [[1, 0, 0, 1], [0, 0, 1, 1]] } ] } })");
-    E().resources().Rescan();
+    engine::Resources::Of(E()).Rescan();
     auto go = engine::InstantiateTemplate("Tools/Canvas");
     ASSERT_TRUE(go);
     E().Step();
@@ -295,7 +295,7 @@ TEST_F(PaintLogicTest, DesignerFieldsLoadFromATemplate) {
 
     WriteFile("Resources/Tools/Bad.template.json", R"({ "root": { "components": [
         { "type": "RenderTexturePainter", "paintType": "Glitter" } ] } })");
-    E().resources().Rescan();
+    engine::Resources::Of(E()).Rescan();
     engine::InstantiateTemplate("Tools/Bad");
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "unknown paint type 'Glitter'"));
 }

@@ -7,10 +7,14 @@
 
 #include "core/base_page_manager.h"
 #include "core/messenger.h"
+#include "engine/data/resources.h"
 #include "engine/render/material.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
 #include "tests/engine/audio_test_sounds.h"
+#include "tools/earser_tool.h"
+#include "tools/makeup_tool.h"
+#include "tools/scribble_clean_tool.h"
 #include "tools/scribble_tool.h"
 #include "ui/progress_indicator.h"
 
@@ -168,7 +172,7 @@ protected:
     void SetUp() override {
         PaintToolTest::SetUp();
         WriteFile("Resources/Sounds/scribble.wav", audiotest::WavBytes(16, 1, 8000, 8000));
-        E().resources().Rescan();
+        engine::Resources::Of(E()).Rescan();
         layer = Ref<engine::RectTransform>(&Rect("Layer", {0, 0}, {1024, 768}));
         hand = Ref<Image>(&Img("Hand", {0, 0}, {40, 40}, Color::White(), layer.get()));
         hand->SetRaycastTarget(false);

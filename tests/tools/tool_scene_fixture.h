@@ -53,7 +53,7 @@ protected:
     }
     // Loads the scene and runs its first frame.
     void LoadToolScene() {
-        ASSERT_TRUE(this->E().scenes().LoadNow("ToolTest"));
+        ASSERT_TRUE(engine::SceneManager::Of(this->E()).LoadNow("ToolTest"));
         this->E().Step();
     }
     engine::InputInjector& in() { return engine::InputInjector::Of(this->E()); }

@@ -269,6 +269,19 @@ TEST_F(DragTest, TheLastRegisteredStartVetoDecides) {
     }
 }
 
+// A veto that throws refuses (and is logged); the veto of an owner that is gone no longer counts.
+TEST_F(DragTest, AThrowingVetoRefusesAndAGoneOwnersVetoLapses) {
+    auto drag = Item("Tool");
+    auto owner = engine::GameObject::Create("Vetoer");
+    drag->DragValidCheckEvent.Add(owner.get(), [](engine::PointerEventData*) -> bool { throw std::runtime_error("no"); });
+    EXPECT_TRUE(drag->DragValidCheckEvent.any());
+    EXPECT_FALSE(drag->DragValidCheckEvent.Ask(nullptr));
+    EXPECT_EQ(log.Count(LogLevel::Error), 1) << log.Dump();
+    engine::Destroy(owner.get());
+    EXPECT_FALSE(drag->DragValidCheckEvent.any());
+    EXPECT_TRUE(drag->DragValidCheckEvent.Ask(nullptr));
+}
+
 TEST_F(DragTest, AVetoedPressAlsoIgnoresTheLaterBeginOfDrag) {
     auto drag = Item("Tool");
     bool allow = false;

@@ -1,7 +1,7 @@
 #include "ui/image_load_setting.h"
 
+#include "core/dynamic_asset.h"
 #include "core/native2d_screen_util.h"
-#include "core/res_manager.h"
 #include "engine/data/scene_manager.h"
 #include "engine/render/shader.h"
 #include "tests/core/picture_fixture.h"
@@ -37,7 +37,7 @@ protected:
 
 TEST_F(ImageLoadSettingTest, SearchFindsTheCharactersBelowTheLayerScalerAndSetEquipsThoseWithOneMaterial) {
     WriteFile("Scenes/Level3.scene.json", R"({"objects": []})");
-    ASSERT_TRUE(E().scenes().LoadNow("Level3"));
+    ASSERT_TRUE(engine::SceneManager::Of(E()).LoadNow("Level3"));
     auto layer = GameObject::Create("World");
     layer->AddComponent<Native2DLayerScaler>();
     auto girl = Character("girl", &layer->transform(), {Mat("girl_tex")});

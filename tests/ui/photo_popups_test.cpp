@@ -54,9 +54,9 @@ protected:
         return o;
     }
     void SetUp() override {
-        if (kGraphics != GraphicsMode::Null && !E().GetSystem<RenderSystem>()->device())
+        if (kGraphics != GraphicsMode::Null && !E().template GetSystem<RenderSystem>()->device())
             GTEST_SKIP() << "no OpenGL ES context on this machine";
-        ASSERT_TRUE(E().scenes().LoadNow("PhotoPopupTest"));
+        ASSERT_TRUE(engine::SceneManager::Of(E()).LoadNow("PhotoPopupTest"));
         E().Step();
         // Save and share answers that reach the popups' facade.
         PluginManager& plugins = PluginManager::Instance();
@@ -154,7 +154,7 @@ TEST_F(PhotoPopupsDrawingTest, PhotoPopupPhotographsTheSceneWithoutItsUiWithTheL
     EXPECT_NEAR(popup->photoIn->sizeDelta().x, 40 + 440 * 4.0f / 3, 0.5f);
 
     // A camera zone: only the zone, no logo.
-    ASSERT_TRUE(E().scenes().LoadNow("PhotoPopupTest"));
+    ASSERT_TRUE(engine::SceneManager::Of(E()).LoadNow("PhotoPopupTest"));
     E().Step();
     auto zone = GameObject::Create("Zone");
     zone->SetTag("CameraZone");

@@ -12,8 +12,8 @@
 #include "core/director.h"
 #include "core/messenger.h"
 #include "core/types.h"
-#include "engine/core/bind.h"
 #include "engine/core/game_object.h"
+#include "engine/data/bind.h"
 #include "sdk/types.h"
 #include "ui/types.h"
 

@@ -23,7 +23,7 @@ protected:
         WriteClip("UI/button_common");
     }
     // The engine is made before the fixture writes its files: it looks at them again.
-    void SetUp() override { E().resources().Rescan(); }
+    void SetUp() override { engine::Resources::Of(E()).Rescan(); }
     // A silent clip of one second.
     void WriteClip(const std::string& path) {
         std::vector<float> samples(8000, 0.0f);

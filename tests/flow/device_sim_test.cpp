@@ -4,6 +4,7 @@
 
 #include "tests/sdk/sdk_fixture.h"
 
+#include "app/game_app.h"
 #include "core/audio_manager.h"
 #include "engine/app/application.h"
 #include "engine/core/time.h"
@@ -18,6 +19,8 @@ namespace {
 
 class DeviceSimTest : public SdkTest {
 protected:
+    // The whole game plays, the pages above the SDK included.
+    DeviceSimTest() { app::RegisterAllTypes(); }
     EngineOptions Options() override {
         auto o = SdkTest::Options();
         o.scenesDir = std::filesystem::path(GAME_ASSETS_DIR) / "Scenes";
@@ -28,7 +31,7 @@ protected:
     void PlayToHomePage() {
         platform::DemoDevice demo = platform::MakeDemoDevice(E().options().dataDir);
         platform::InstallSimulatedDevice(E(), demo.device, demo.adverts);
-        ASSERT_TRUE(E().scenes().LoadNow("Launch"));
+        ASSERT_TRUE(engine::SceneManager::Of(E()).LoadNow("Launch"));
         ASSERT_TRUE(E().StepUntil([] { return SceneManager::GetActiveScene().name == "HomePage"; }, 60 * 30));
         E().StepSeconds(1);
     }

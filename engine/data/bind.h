@@ -1,4 +1,6 @@
 // Registration of component classes: designer fields, properties and operations callable by name.
+// The binder fills the core's class database (engine/core/registry.h); the data-file side of each
+// field (how its value is read and written) is made here from the codecs of engine/data/codec.h.
 // Include this in the source file that defines a class's Bind:
 //
 //   void UGUIDrag::Bind(engine::ClassBinder<UGUIDrag>& c) {
@@ -9,8 +11,8 @@
 //   ...
 //   engine::Registry::Get().Register<UGUIDrag, engine::Component>();
 //
-// Field values use the codecs of engine/data/codec.h (numbers, bools, strings, enums, vectors,
-// colours, lists, maps, records, references, assets, designer-wired events).
+// Field values use the codecs (numbers, bools, strings, enums, vectors, colours, lists, maps,
+// records, references, assets, designer-wired events).
 #pragma once
 
 #include <string_view>
@@ -64,12 +66,14 @@ public:
         static_assert(std::is_base_of_v<C, T>);
         FieldInfo f;
         f.name = name;
-        f.read = [member](Component& c, const Json& j, DataReader& r) {
+        auto codecs = std::make_shared<FieldCodecs>();
+        codecs->read = [member](Component& c, const Json& j, DataReader& r) {
             FieldCodec<V>::Read(j, static_cast<T&>(c).*member, r);
         };
-        f.write = [member](const Component& c, Json& j, DataWriter& w) {
+        codecs->write = [member](const Component& c, Json& j, DataWriter& w) {
             FieldCodec<V>::Write(static_cast<const T&>(c).*member, j, w);
         };
+        f.dataSide = std::move(codecs);
         if constexpr (NumberChannels<V>::kAny) {
             f.setNumber = [member](Component& c, std::string_view ch, float v) {
                 return NumberChannels<V>::Set(static_cast<T&>(c).*member, ch, v);
@@ -88,15 +92,17 @@ public:
         static_assert(std::is_same_v<V, std::decay_t<S>>);
         FieldInfo f;
         f.name = name;
-        f.read = [getter, setter](Component& c, const Json& j, DataReader& r) {
+        auto codecs = std::make_shared<FieldCodecs>();
+        codecs->read = [getter, setter](Component& c, const Json& j, DataReader& r) {
             T& t = static_cast<T&>(c);
             V value = (t.*getter)();
             FieldCodec<V>::Read(j, value, r);
             (t.*setter)(value);
         };
-        f.write = [getter](const Component& c, Json& j, DataWriter& w) {
+        codecs->write = [getter](const Component& c, Json& j, DataWriter& w) {
             FieldCodec<V>::Write((static_cast<const T&>(c).*getter)(), j, w);
         };
+        f.dataSide = std::move(codecs);
         if constexpr (NumberChannels<V>::kAny) {
             f.setNumber = [getter, setter](Component& c, std::string_view ch, float v) {
                 T& t = static_cast<T&>(c);
