@@ -32,7 +32,7 @@ void RunScene(benchmark::State& state, const char* scene, double seconds, const 
         auto e = std::make_unique<engine::Engine>(app::MakeEngineOptions(a));
         engine::InstallEngineSystems(*e);
         platform::InstallDesktopPlatform(*e);
-        if (!e->scenes().LoadNow(scene)) {
+        if (!engine::SceneManager::Of(*e).LoadNow(scene)) {
             state.SkipWithError("the scene does not load");
             return;
         }
