@@ -23,7 +23,7 @@ void RunScene(benchmark::State& state, const char* scene, double seconds, const 
     engine::Log::SetPrintLevel(engine::LogLevel::Error);
     app::AppOptions a;
     a.headless = true;
-    // a.drawEveryFrame = std::getenv("GAME_DRAW_EVERY_FRAME") != nullptr;
+    a.drawEveryFrame = std::getenv("GAME_DRAW_EVERY_FRAME") != nullptr;
     a.dataDir = (std::filesystem::temp_directory_path() / "headless-bench").string();
     double game = 0, wall = 0;
     for (auto _ : state) {

@@ -113,7 +113,7 @@ DrawScene MakeDrawScene() {
     Log::SetPrintLevel(LogLevel::Warning);
     EngineOptions o;
     o.graphics = std::getenv("DISPLAY") ? GraphicsMode::Window : GraphicsMode::Offscreen;
-    // o.vsync = false;
+    o.vsync = false;
     o.dataDir = std::filesystem::temp_directory_path() / "peer-bench";
     DrawScene s;
     s.engine = std::make_unique<Engine>(o);

@@ -66,6 +66,12 @@ struct EngineOptions {
     std::filesystem::path dataDir;    // the user's data folder (preferences, screenshots)
     bool headless = true;
     GraphicsMode graphics = GraphicsMode::Null;
+    // Offscreen, whether every frame is drawn. When not, a frame is drawn only once something looks
+    // at it: reads pixels of the screen or of a camera's target, draws straight onto one of them, or
+    // saves a screenshot. A window always draws every frame.
+    bool drawEveryFrame = true;
+    // In a window, whether the swap waits for the display's refresh.
+    bool vsync = true;
     int screenWidth = 1024;  // the design screen of the game
     int screenHeight = 768;
 };
