@@ -47,7 +47,8 @@ public:
         Transform& t = transform();
         Vec3 p = t.localPosition();
         t.SetLocalPosition({p.x + vx * dt, p.y + vy * dt, p.z});
-        angle = std::fmod(angle + 90.0f * dt, 360.0f);
+        angle += 90.0f * dt;
+        if (angle >= 360.0f) angle -= 360.0f;
         t.SetLocalEulerAngles({0, 0, angle});
         timer += dt;
         if (timer > 1) {
