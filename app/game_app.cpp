@@ -9,6 +9,7 @@
 #include "core/pages/types.h"
 #include "core/types.h"
 #include "levels/types.h"
+#include "minigames/types.h"
 #include "sdk/types.h"
 #include "tools/types.h"
 #include "ui/types.h"
@@ -34,6 +35,7 @@ void RegisterAllTypes() {
     RegisterToolsGameTypes();
     RegisterPagesGameTypes();
     RegisterLevelsGameTypes();
+    RegisterMinigamesGameTypes();
     RegisterSampleTypes();
 }
 

@@ -13,8 +13,13 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/render/sprite_renderer.h"
+#include "tools/common_tool_logic_manager.h"
 #include "tools/dy_icons.h"
 #include "tools/paint_complete_checker.h"
+#include "tools/tweezer_logic.h"
+#include "tools/tweezer_plate.h"
+#include "ui/bone2d_slot.h"
 #include "ui/base_popup.h"
 #include "ui/confirm_pop_up_controller.h"
 
@@ -121,6 +126,16 @@ const std::string kGarden = "Garden", kFoam = "Foam", kRinse = "Rinse", kPaint =
 void PlayEffect(const std::string& path) {
     if (!path.empty()) AudioManager::Instance().PlaySoundEffect(path);
 }
+
+// A label pops up, with a sound; nothing when it shows already.
+bool PopUp(const engine::Ref<engine::GameObject>& label, const std::string& soundPath) {
+    if (!label || label->activeSelf()) return false;
+    label->SetActive(true);
+    label->transform().SetLocalScale({0, 0, 0});
+    engine::tween::Scale(label->transform(), 1.0f, 0.3f).SetEase(engine::Ease::OutBack);
+    PlayEffect(soundPath);
+    return true;
+}
 }  // namespace
 
 void SampleSpriteToolBoard::Start() {
@@ -161,11 +176,7 @@ void SampleSpriteToolBoard::Start() {
 void SampleSpriteToolBoard::Done(const engine::Ref<ProgressIndicator>& bar, const std::string& key,
                                  const engine::Ref<engine::GameObject>& label) {
     if (bar) bar->setProgress(key, 1);
-    if (!label || label->activeSelf()) return;
-    label->SetActive(true);
-    label->transform().SetLocalScale({0, 0, 0});
-    engine::tween::Scale(label->transform(), 1.0f, 0.3f).SetEase(engine::Ease::OutBack);
-    PlayEffect(doneSoundPath);
+    PopUp(label, doneSoundPath);
 }
 
 void SampleSpriteToolBoard::OnFlowerEnter(engine::Ref<engine::GameObject>, engine::Ref<engine::GameObject> flower) {
@@ -234,6 +245,167 @@ void SampleSpriteToolBoard::Bind(engine::ClassBinder<SampleSpriteToolBoard>& c) 
         .field("doneSoundPath", &SampleSpriteToolBoard::doneSoundPath);
 }
 
+// ---- SampleTweezersBoard ----
+
+void SampleTweezersBoard::OnTipTouch(engine::Ref<engine::GameObject> other, engine::Ref<engine::GameObject>) {
+    TweezerLogic* tip = tweezers.get();
+    TweezerPlate* plate = tray.get();
+    if (!other || !tip || !plate) return;
+    if (other.get() == &plate->gameObject()) {
+        if (!m_held) return;
+        plate->AddImageToPlate(tip->tweezerItemImage);
+        tip->ClearItem();
+        m_held = {};
+        if (++m_onTray == static_cast<int>(leaves.size())) StartRoutine(Finish());
+        return;
+    }
+    const bool leaf = std::find(leaves.begin(), leaves.end(), other) != leaves.end();
+    if (m_held || !leaf) return;  // one leaf at a time
+    tip->AddItem(other->GetComponent<engine::Image>());
+    other->SetActive(false);
+    m_held = other;
+    PlayEffect(pickSoundPath);
+    if (!m_trayShown) {
+        m_trayShown = true;
+        plate->Show(nullptr);
+    }
+}
+
+// The last leaf lands on the tray, which then slides away with them all.
+engine::Routine SampleTweezersBoard::Finish() {
+    co_await engine::Wait(1.0f);
+    if (tray) tray->Hide(nullptr);
+    co_await engine::Wait(0.6f);
+    PopUp(doneLabel, doneSoundPath);
+}
+
+void SampleTweezersBoard::Bind(engine::ClassBinder<SampleTweezersBoard>& c) {
+    c.field("tweezers", &SampleTweezersBoard::tweezers)
+        .field("tray", &SampleTweezersBoard::tray)
+        .field("leaves", &SampleTweezersBoard::leaves)
+        .field("doneLabel", &SampleTweezersBoard::doneLabel)
+        .field("pickSoundPath", &SampleTweezersBoard::pickSoundPath)
+        .field("doneSoundPath", &SampleTweezersBoard::doneSoundPath)
+        .operation("OnTipTouch", &SampleTweezersBoard::OnTipTouch);
+}
+
+// ---- SampleToolBehaviourBoard ----
+
+namespace {
+enum ToolLabel : size_t { kHookLabel, kSpongeLabel, kCombLabel, kRibbonLabel, kCanLabel, kToolCount };
+}  // namespace
+
+void SampleToolBehaviourBoard::Start() {
+    engine::Ref<SampleToolBehaviourBoard> self(this);
+    // Each tool's hover goes to its behaviour; its done callback to Done.
+    auto wire = [this, self](const engine::Ref<CollisionTriggerTool>& tool, size_t label,
+                             std::function<void(CollisionTriggerTool&, std::function<void()>)> behaviour) {
+        if (!tool) return;
+        engine::Ref<CollisionTriggerTool> t = tool;
+        tool->onHoverCollisionsEvt().AddListener(this, [self, t, label, behaviour] {
+            if (!self || !t) return;
+            behaviour(*t, [self, t, label] {
+                if (self && t) self->Done(*t, label);
+            });
+        });
+    };
+    using Done = std::function<void()>;
+    auto tools = []() -> CommonToolLogicManager& { return CommonToolLogicManager::Instance(); };
+    wire(hook, kHookLabel,
+         [tools, self](CollisionTriggerTool& t, Done done) { tools().HandleHookTool(t, std::move(done), self->hookDelta); });
+    wire(sponge, kSpongeLabel, [tools, self](CollisionTriggerTool& t, Done done) {
+        tools().HandleEraseSlot(t, std::move(done), self->eraseDelta, true, true);
+    });
+    wire(comb, kCombLabel, [tools](CollisionTriggerTool& t, Done done) { tools().HandleCombHair(t, std::move(done)); });
+    wire(ribbon, kRibbonLabel, [tools, self](CollisionTriggerTool& t, Done done) {
+        tools().HandleDisplaySlot(t, std::move(done), self->displayDelta, true, true);
+    });
+    if (can) can->onHoverCollisionsEvt().AddListener(this, [self] {
+        if (self) self->Pour();
+    });
+}
+
+// The can glides over the pot, pours (the flower fades in), then flies home.
+void SampleToolBehaviourBoard::Pour() {
+    if (m_pouring || !can) return;
+    m_pouring = true;
+    CommonToolLogicManager::PourHandleConfig config;
+    config.handleMoveOffset = pourOffset;
+    config.pourRotation = pourRotation;
+    config.startOffset = {0, 0.15f};
+    config.endOffset = {0.12f, -0.1f};
+    config.pourAnimTime = 2.4f;
+    config.pourSoundName = pourSoundPath;
+    config.pourLoopSoundName = pourLoopSoundPath;
+    config.fadeSlot = flower;
+    config.enableScaleSlot = true;
+    config.slotStartScale = {0.3f, 0.3f};
+    if (Bone2D::Slot* f = flower.get(); f && f->currentDisplay())
+        config.slotStartPosition = f->currentDisplay()->transform().localPosition().xy() + engine::Vec2{0, -0.5f};
+    engine::Ref<SampleToolBehaviourBoard> self(this);
+    config.pourDoneCallBack = [self] {
+        if (!self || !self->can) return;
+        CollisionTriggerTool& c = *self->can;
+        c.SetDragEnable(true);
+        if (UGUIDrag* drag = c.drager().get()) drag->BackPosition();
+        self->Done(c, kCanLabel);
+    };
+    CommonToolLogicManager::Instance().HandleMoveToTargetAndPour(*can, config);
+}
+
+void SampleToolBehaviourBoard::Done(CollisionTriggerTool& tool, size_t label) {
+    tool.SetDragEnable(false);
+    if (engine::Image* icon = tool.tool_default_Image.get()) icon->SetColor({0.75f, 0.75f, 0.75f, 0.8f});
+    if (label >= doneLabels.size() || !PopUp(doneLabels[label], doneSoundPath)) return;
+    if (++m_done < static_cast<int>(kToolCount)) return;
+    PopUp(allDoneLabel, "");
+    if (GamePageManager* page = GamePageManager::gamePageInstance.get()) page->PlayRandomSoundImmediately();
+}
+
+void SampleToolBehaviourBoard::Bind(engine::ClassBinder<SampleToolBehaviourBoard>& c) {
+    using Self = SampleToolBehaviourBoard;
+    c.field("hook", &Self::hook)
+        .field("sponge", &Self::sponge)
+        .field("comb", &Self::comb)
+        .field("ribbon", &Self::ribbon)
+        .field("can", &Self::can)
+        .field("flower", &Self::flower)
+        .field("doneLabels", &Self::doneLabels)
+        .field("allDoneLabel", &Self::allDoneLabel)
+        .field("hookDelta", &Self::hookDelta)
+        .field("eraseDelta", &Self::eraseDelta)
+        .field("displayDelta", &Self::displayDelta)
+        .field("pourOffset", &Self::pourOffset)
+        .field("pourRotation", &Self::pourRotation)
+        .field("pourSoundPath", &Self::pourSoundPath)
+        .field("pourLoopSoundPath", &Self::pourLoopSoundPath)
+        .field("doneSoundPath", &Self::doneSoundPath);
+}
+
+// ---- SamplePadRover ----
+
+void SamplePadRover::Start() {
+    if (ControlPad* p = pad.get()) p->OnTouchDownHold.Add(this, &SamplePadRover::Roll);
+}
+
+void SamplePadRover::Roll(UITouchScale& button) {
+    const float way = &button == leftButton.get() ? -1.0f : &button == rightButton.get() ? 1.0f : 0.0f;
+    if (way == 0) return;
+    engine::Transform& t = transform();
+    engine::Vec3 p = t.position();
+    p.x = std::clamp(p.x + way * speed * engine::Time::deltaTime(), minX, maxX);
+    t.SetPosition(p);
+}
+
+void SamplePadRover::Bind(engine::ClassBinder<SamplePadRover>& c) {
+    c.field("pad", &SamplePadRover::pad)
+        .field("leftButton", &SamplePadRover::leftButton)
+        .field("rightButton", &SamplePadRover::rightButton)
+        .field("speed", &SamplePadRover::speed)
+        .field("minX", &SamplePadRover::minX)
+        .field("maxX", &SamplePadRover::maxX);
+}
+
 void RegisterSampleTypes() {
     engine::Registry::Get().Register<SampleTween, engine::Component>();
     engine::Registry::Get().Register<SamplePopUpGallery, engine::Component>();
@@ -241,6 +413,9 @@ void RegisterSampleTypes() {
     engine::Registry::Get().Register<SampleEventCue, engine::Component>();
     engine::Registry::Get().Register<SampleMeterBar, engine::Component>();
     engine::Registry::Get().Register<SampleSpriteToolBoard, engine::Component>();
+    engine::Registry::Get().Register<SampleTweezersBoard, engine::Component>();
+    engine::Registry::Get().Register<SampleToolBehaviourBoard, engine::Component>();
+    engine::Registry::Get().Register<SamplePadRover, engine::Component>();
 }
 
 }  // namespace app

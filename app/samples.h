@@ -1,6 +1,7 @@
 // Components used only by the sample and test scenes (RenderSample, MotionSample, ToolTest,
-// PopUpSample, WidgetSample, EffectsTest, SpriteToolTest), so a developer can look at drawing,
-// motion, sound, the tool kit, the game's popups, widgets and world-sprite tools.
+// PopUpSample, WidgetSample, EffectsTest, SpriteToolTest, TweezersTest, TiltTest,
+// ToolBehavioursTest), so a developer can look at drawing, motion, sound, the tool kit, the game's
+// popups, widgets, world-sprite tools, tweezers, tilt and pad tools and the ready-made behaviours.
 #pragma once
 
 #include <string>
@@ -12,12 +13,20 @@
 #include "engine/math.h"
 #include "engine/render/sprite.h"
 #include "engine/tween/ease.h"
+#include "tools/collision_trigger_tool.h"
+#include "tools/control_pad.h"
 #include "tools/sprite_drag_hover_listener.h"
 #include "tools/sprite_foam_tool.h"
 #include "tools/sprite_scribble_tool.h"
 #include "ui/progress_indicator.h"
 
 class PaintCompleteChecker;
+class TweezerLogic;
+class TweezerPlate;
+
+namespace Bone2D {
+class Slot;
+}
 
 namespace engine {
 class Image;
@@ -127,6 +136,76 @@ private:
     engine::Routine RinseWhenTheBarIsFree();
 
     bool m_soapy = false;
+};
+
+// The owner of the tweezers test scene: the tweezers' tip (a trigger listener) touching a leaf
+// picks it when the tweezers hold nothing, and touching the tray puts the held leaf on it; the
+// tray slides in at the first pick and away with every leaf once all are on it.
+class SampleTweezersBoard : public engine::Component {
+public:
+    engine::Ref<TweezerLogic> tweezers;
+    engine::Ref<TweezerPlate> tray;
+    std::vector<engine::Ref<engine::GameObject>> leaves;
+    engine::Ref<engine::GameObject> doneLabel;
+    std::string pickSoundPath;
+    std::string doneSoundPath;
+
+    // Bound to the tip's listener: (what the tip touched, the tip).
+    void OnTipTouch(engine::Ref<engine::GameObject> other, engine::Ref<engine::GameObject> tip);
+    int onTray() const { return m_onTray; }
+    static void Bind(engine::ClassBinder<SampleTweezersBoard>& c);
+
+private:
+    engine::Routine Finish();
+    engine::Ref<engine::GameObject> m_held;
+    int m_onTray = 0;
+    bool m_trayShown = false;
+};
+
+// The owner of the ready-made behaviours test scene: it hands each tool's hover to its behaviour
+// (the hook picks the burrs off the sheep, the sponge wipes its mud, the comb combs its wool, the
+// ribbon ties a bow, the can waters the flower pot) and shows each tool's done label.
+class SampleToolBehaviourBoard : public engine::Component {
+public:
+    engine::Ref<CollisionTriggerTool> hook, sponge, comb, ribbon, can;
+    engine::Ref<Bone2D::Slot> flower;  // fades in while the can pours
+    std::vector<engine::Ref<engine::GameObject>> doneLabels;  // hook, sponge, comb, ribbon, can
+    engine::Ref<engine::GameObject> allDoneLabel;
+    float hookDelta = 0.05f;
+    float eraseDelta = 0.02f;
+    float displayDelta = 0.02f;
+    engine::Vec3 pourOffset;
+    float pourRotation = 30;
+    std::string pourSoundPath;
+    std::string pourLoopSoundPath;
+    std::string doneSoundPath;
+
+    int doneCount() const { return m_done; }
+    void Start() override;
+    static void Bind(engine::ClassBinder<SampleToolBehaviourBoard>& c);
+
+private:
+    void Pour();
+    void Done(CollisionTriggerTool& tool, size_t label);
+    bool m_pouring = false;
+    int m_done = 0;
+};
+
+// Drives a car along a road with a control pad: while the pad's left or right button is held
+// the car rolls that way, within the road's ends.
+class SamplePadRover : public engine::Component {
+public:
+    engine::Ref<ControlPad> pad;
+    engine::Ref<UITouchScale> leftButton;
+    engine::Ref<UITouchScale> rightButton;
+    float speed = 3;  // world units a second
+    float minX = -1, maxX = 1;
+
+    void Start() override;
+    static void Bind(engine::ClassBinder<SamplePadRover>& c);
+
+private:
+    void Roll(UITouchScale& button);
 };
 
 void RegisterSampleTypes();

@@ -41,10 +41,20 @@ std::optional<float> ParseNumber(std::string_view text) {
     return static_cast<float>(value);
 }
 
-// The sprites that a "TextureAtlas" description cuts from its picture; nothing, with the reason,
-// when the description is malformed. Element y counts down from the picture's top edge.
-std::optional<ResManager::SpriteTable> CutSheet(const std::string& config, const std::shared_ptr<Texture2D>& texture,
-                                                SpriteMeshType meshType, std::string& why) {
+}  // namespace
+
+WaitAwaiter UntilDone(std::shared_ptr<WebRequest> request) {
+    return WaitUntil([request] { return request->isDone(); });
+}
+WaitAwaiter UntilDone(std::shared_ptr<ResourceRequest> request) {
+    return WaitUntil([request] { return request->isDone; });
+}
+
+// ---- sheets ----
+
+std::optional<ResManager::SpriteTable> ResManager::CutSheet(const std::string& config,
+                                                            const std::shared_ptr<Texture2D>& texture,
+                                                            SpriteMeshType meshType, std::string& why) {
     pugi::xml_document doc;
     pugi::xml_parse_result parsed = doc.load_buffer(config.data(), config.size());
     if (!parsed) {
@@ -82,15 +92,6 @@ std::optional<ResManager::SpriteTable> CutSheet(const std::string& config, const
         sprites[name] = std::move(sprite);
     }
     return sprites;
-}
-
-}  // namespace
-
-WaitAwaiter UntilDone(std::shared_ptr<WebRequest> request) {
-    return WaitUntil([request] { return request->isDone(); });
-}
-WaitAwaiter UntilDone(std::shared_ptr<ResourceRequest> request) {
-    return WaitUntil([request] { return request->isDone; });
 }
 
 // ---- records ----

@@ -86,6 +86,10 @@ public:
     // only those not cached) and forgets both tables.
     void DisposeAll(bool containCache);
     static std::string ReverseBytes(const std::string& bytes);
+    // The sprites that a "TextureAtlas" description cuts from its picture; nothing, with the
+    // reason, when the description is malformed. Element y counts down from the picture's top edge.
+    static std::optional<SpriteTable> CutSheet(const std::string& config, const std::shared_ptr<engine::Texture2D>& texture,
+                                               engine::SpriteMeshType meshType, std::string& why);
 
     bool IsLoading(const std::string& url, AssetPath path) const;
 

@@ -9,6 +9,7 @@
 #include "engine/input/module.h"
 #include "engine/particles/module.h"
 #include "engine/physics/module.h"
+#include "engine/pointer_collider_events.h"
 #include "engine/render/module.h"
 #include "engine/tween/module.h"
 #include "engine/ui/module.h"
@@ -45,6 +46,8 @@ void InstallEngineSystems(Engine& engine) {
     InstallAnimationSystems(engine);
     InstallParticlesSystems(engine);
     InstallUiSystems(engine);
+    // Pointer presses on colliders: after the input, before the updates.
+    engine.AddSystem(std::make_unique<PointerColliderEvents>());
     InstallRenderSystems(engine);
 }
 

@@ -284,16 +284,14 @@ void BaseTool::PlayJumpAnim() {
     SetEnabled(false);
     RectTransform& rt = icon->rectTransform();
     const float y = m_cacheDefaultPos.y;
-    Ref<BaseTool> self(this);
     tween::NewSequence()
         .Append(tween::AnchorPosY(rt, y + jumpHeight, kJumpStep))
         .Append(tween::AnchorPosY(rt, y, kJumpStep))
         .Append(tween::AnchorPosY(rt, y + jumpHeight * 0.5f, kJumpStep))
         .Append(tween::AnchorPosY(rt, y, kJumpStep))
-        .OnComplete([self] {
-            if (!self) return;
-            if (UGUIDrag* drag = self->m_drag.get()) drag->SetEnabled(true);
-            self->SetEnabled(true);
+        .OnComplete(this, [this] {
+            if (UGUIDrag* drag = m_drag.get()) drag->SetEnabled(true);
+            SetEnabled(true);
         });
     if (Image* bottom = tool_bottom_img.get())
         tween::NewSequence()

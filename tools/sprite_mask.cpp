@@ -94,7 +94,6 @@ template <class Mask>
 void MaskTweener<Mask>::play(float time, Ease ease) {
     if (!mask) return;
     Ref<Mask> target = mask;
-    Ref<MaskTweener> self = this;
     auto from = std::make_shared<Rect>(target->maskSize);
     Rect to = targetRect;
     auto progress = std::make_shared<float>(0.0f);
@@ -110,9 +109,7 @@ void MaskTweener<Mask>::play(float time, Ease ease) {
         .OnStart([target, from] {
             if (target) *from = target->maskSize;
         })
-        .OnComplete([self] {
-            if (self) self->OnComplete.Invoke();
-        });
+        .OnComplete(this, [this] { OnComplete.Invoke(); });
 }
 
 template <class Mask>

@@ -4,12 +4,17 @@
 #include "engine/data/resources.h"
 #include "tools/base_tool.h"
 #include "tools/collision_trigger_tool.h"
+#include "tools/common_tool_logic_manager.h"
+#include "tools/control_pad.h"
 #include "tools/cs_animation_play.h"
 #include "tools/display_game_objects.h"
 #include "tools/display_sprite_frames.h"
+#include "tools/dray_range.h"
 #include "tools/dy_icons.h"
 #include "tools/earser_tool.h"
 #include "tools/foam_tool.h"
+#include "tools/gravity_lean_tool.h"
+#include "tools/handle_target.h"
 #include "tools/makeup_tool.h"
 #include "tools/new_message_box.h"
 #include "tools/paint_complete_checker.h"
@@ -22,14 +27,22 @@
 #include "tools/scroll_enhance.h"
 #include "tools/second_scroll_view.h"
 #include "tools/tool_icon_button.h"
+#include "tools/tool_sound_checker.h"
+#include "tools/tool_target_setting.h"
+#include "tools/trigger_listener.h"
+#include "tools/tweezer_logic.h"
+#include "tools/tweezer_plate.h"
 #include "tools/sprite_collision_trigger_tool.h"
 #include "tools/sprite_drag.h"
 #include "tools/sprite_drag_collistion_tool.h"
 #include "tools/sprite_drag_hover_listener.h"
 #include "tools/sprite_drag_tool.h"
 #include "tools/sprite_foam_tool.h"
+#include "tools/sprite_layer_input_manager.h"
 #include "tools/sprite_mask.h"
 #include "tools/sprite_scribble_tool.h"
+#include "tools/sprite_touch.h"
+#include "tools/target_collider_transfer.h"
 #include "tools/ui_drag.h"
 #include "tools/ui_drag_restrict.h"
 #include "tools/ui_tool_complete_check.h"
@@ -78,5 +91,24 @@ void RegisterToolsGameTypes() {
     r.Register<SpriteFoamTool, engine::Component>();
     r.Register<SpriteFoamCleanTool, engine::Component>();
     r.Register<SpriteScribbleTool, engine::Component>();
+    // world-sprite touches
+    r.Register<SpriteLayerInputManager, engine::Component>();
+    r.Register<SpriteTouch, engine::Component>();
+    r.Register<SpriteTouchScale, engine::Component>();
+    // trigger listener and tweezers
+    r.Register<TriggerListener, engine::Component>();
+    r.Register<TweezerLogic, engine::Component>();
+    r.Register<TweezerPlate, engine::Component>();
+    // tilt, pad and range tools
+    r.Register<GravityLeanTool, engine::Component>();
+    r.Register<ControlPad, engine::Component>();
+    r.Register<DrayRange, engine::Component>();
+    // ready-made tool behaviours
+    r.Register<CommonToolLogicManager, engine::Component>();
+    r.Register<HandleTarget, engine::Component>();
+    // authoring aids
+    r.Register<ToolSoundChecker, engine::Component>();
+    r.Register<ToolTargetSetting, engine::Component>();
+    r.Register<TargetColliderTransfer, engine::Component>();
     engine::AssetLoaders::Register<ScribbleCheckData>(engine::AssetLoader{{".checkdata.json"}, ScribbleCheckData::Load, {}});
 }

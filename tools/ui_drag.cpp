@@ -311,13 +311,12 @@ void UGUIDrag::BackPosition(DragBackEffect effect, float during) {
     }
     Ref<UGUIDrag> self(this);
     Ref<GameObject> elementObject(&element->gameObject());
-    // The end of a tweened return; the handlers of the finish may take the drag away.
-    auto home = [self] {
-        UGUIDrag* drag = self.get();
-        if (!drag) return;
-        if (RectTransform* e = drag->Element()) e->SetSiblingIndex(drag->m_cacheIndex);
-        drag->Finish();
-        drag->m_isBacking = false;  // destruction is deferred: still in memory in this frame
+    // The end of a tweened return (bound to this drag); the handlers of the finish may take the
+    // drag away.
+    auto home = [this] {
+        if (RectTransform* e = Element()) e->SetSiblingIndex(m_cacheIndex);
+        Finish();
+        m_isBacking = false;  // destruction is deferred: still in memory in this frame
     };
     // Destruction is deferred to the end of the frame: whatever still runs in this frame's event
     // handlers finds the element reading as none, not freed.
@@ -330,14 +329,14 @@ void UGUIDrag::BackPosition(DragBackEffect effect, float during) {
             ReturnToParent(*element, true);
             tween::LocalRotate(*element, m_cacheRotation, during).SetEase(tweenEase);
             tween::Scale(*element, m_cacheScale, during).SetEase(tweenEase);
-            tween::LocalMove(*element, m_cachePosition, during).SetEase(tweenEase).OnComplete(home);
+            tween::LocalMove(*element, m_cachePosition, during).SetEase(tweenEase).OnComplete(this, home);
             break;
         case DragBackEffect::TweenScale:
             ReturnToParent(*element, false);
             element->SetLocalPosition(m_cachePosition);
             element->SetLocalEulerAngles(m_cacheRotation);
             element->SetLocalScale({0, 0, 0});
-            tween::Scale(*element, m_cacheScale, during).SetEase(tweenEase).OnComplete(home);
+            tween::Scale(*element, m_cacheScale, during).SetEase(tweenEase).OnComplete(this, home);
             break;
         case DragBackEffect::ScaleDestroy:
             tween::Scale(*element, Vec3{0, 0, 0}, during).SetEase(tweenEase).OnComplete(gone);

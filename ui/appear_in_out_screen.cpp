@@ -59,10 +59,7 @@ void AppearInOutScreen::show() {
     m_isShowing = true;
     m_isShowEnd = false;
     tween::Kill(transform());
-    Ref<AppearInOutScreen> self(this);
-    m_slideIn = tween::MoveX(transform(), desinationX, showTime).SetEase(appearEase).OnComplete([self] {
-        if (self) self->ShowEnded();
-    });
+    m_slideIn = tween::MoveX(transform(), desinationX, showTime).SetEase(appearEase).OnComplete(this, [this] { ShowEnded(); });
     eventCallBack.OnShowBegin.Invoke();
 }
 
@@ -88,12 +85,10 @@ void AppearInOutScreen::hide() {
     // A slide in still running would end in the middle of the slide out (and its pulse would stop
     // it): it goes, unfinished.
     m_slideIn.Kill();
-    Ref<AppearInOutScreen> self(this);
-    tween::MoveX(transform(), hideX, hideTime).SetEase(disappearEase).OnComplete([self] {
-        if (!self) return;
-        self->m_isShowing = false;
-        self->eventCallBack.OnHideEnd.Invoke();
-        self->gameObject().SetActive(self->disappearActive);
+    tween::MoveX(transform(), hideX, hideTime).SetEase(disappearEase).OnComplete(this, [this] {
+        m_isShowing = false;
+        eventCallBack.OnHideEnd.Invoke();
+        gameObject().SetActive(disappearActive);
     });
     eventCallBack.OnHideBegin.Invoke();
 }

@@ -106,10 +106,7 @@ void QuestionPopUp::Close() {
         if (button->enabled()) button->SetEnabled(false);
     AudioManager::Instance().PlaySoundEffect("UI/pop_up_close", 1, 0.5f);
     ScaleTo(*this, container, 0, 0.7f).SetEase(Ease::InQuart).SetDelay(0.5f);
-    Ref<QuestionPopUp> self(this);
-    FadeAlpha(*this, mask, 0, 0.3f).SetDelay(1).OnComplete([self] {
-        if (self) self->Finish();
-    });
+    FadeAlpha(*this, mask, 0, 0.3f).SetDelay(1).OnComplete(this, [this] { Finish(); });
 }
 
 void QuestionPopUp::Finish() {
@@ -180,13 +177,11 @@ void GameTipPopUpController::Close() {
     SetEnabled(false);
     FadeAlpha(*this, mask, 0, 0.25f);
     AudioManager::Instance().PlaySoundEffect("UI/pop_up_close", 1, 0);
-    Ref<GameTipPopUpController> self(this);
-    ScaleTo(*this, container, 0, 0.3f).SetEase(Ease::InBack).OnComplete([self] {
-        if (!self) return;
+    ScaleTo(*this, container, 0, 0.3f).SetEase(Ease::InBack).OnComplete(this, [this] {
         Messenger::DispatchEvent(Director::EVENT_RESUME);
-        self->OnCallBack.Invoke();
-        self->OnCallBack.Clear();
-        Destroy(&self->gameObject());
+        OnCallBack.Invoke();
+        OnCallBack.Clear();
+        Destroy(&gameObject());
     });
 }
 

@@ -197,8 +197,8 @@ void ProgressIndicator::progressFromTo(float f_from, float f_to, float dt) {
             if (self) self->SetFill(v);
         },
         f_to, dt)
-        .OnComplete([self] {
-            if (self) self->hideProgress([self] {
+        .OnComplete(this, [this, self] {
+            hideProgress([self] {
                 if (self) self->resetProgress();
             });
         });

@@ -139,12 +139,9 @@ void UIEffect::show() {
     Transform* t = effectTarget.get();
     if (!t) return;
     PlayClip(showSound);
-    Ref<UIEffect> self(this);
-    auto end = [self] {
-        if (self) self->ShowEnd();
-    };
+    auto end = [this] { ShowEnd(); };
     if (!showMoveBackEffect) {
-        tween::Move(*t, m_targetPos, tweenTime).OnComplete(end);
+        tween::Move(*t, m_targetPos, tweenTime).OnComplete(this, end);
         return;
     }
     const Vec3 past = m_targetPos + (m_targetPos - m_appearPos) * 0.1f;
@@ -152,7 +149,7 @@ void UIEffect::show() {
         .Append(tween::Move(*t, m_targetPos, tweenTime).SetEase(easeShow))
         .Append(tween::Move(*t, past, 0.2f))
         .Append(tween::Move(*t, m_targetPos, 0.1f))
-        .OnComplete(end);
+        .OnComplete(this, end);
 }
 
 void UIEffect::disAppear() {
@@ -162,11 +159,9 @@ void UIEffect::disAppear() {
     Vec3 to = t->position();
     if (disAppearType == DisAppearType::AppearPoint) to = m_appearPos;
     else if (disAppearType == DisAppearType::OppositeAppearPoint) to = m_targetPos + (m_targetPos - m_appearPos);
-    Ref<UIEffect> self(this);
     Ref<GameObject> moved(&t->gameObject());
-    tween::Move(*t, to, tweenTimeDisappear).SetEase(easeDisappear).OnComplete([self, moved] {
-        if (!self) return;
-        if (self->disAppearAffterEffect && moved) moved->SetActive(self->disappearActive);
-        self->DisAppearEnd();
+    tween::Move(*t, to, tweenTimeDisappear).SetEase(easeDisappear).OnComplete(this, [this, moved] {
+        if (disAppearAffterEffect && moved) moved->SetActive(disappearActive);
+        DisAppearEnd();
     });
 }

@@ -14,8 +14,8 @@ Reader::Scope::~Scope() { m_reader.m_path.pop_back(); }
 std::string Reader::Where() const {
     std::string out;
     for (const std::string& s : m_path) {
-        if (!out.empty() && s.front() != '[') out += '.';
-        out += s;
+        if (!out.empty() && !s.starts_with('[')) out += '.';
+        out += s.empty() ? "\"\"" : s;  // a key that is the empty text
     }
     return out.empty() ? "top level" : out;
 }

@@ -15,15 +15,28 @@ extern char** environ;
 namespace engine {
 
 namespace {
+// A web, store or mail address with no control character (nor DEL) anywhere: a line break would
+// add mail headers or split a request, whatever the scheme.
 bool IsSafeAddress(std::string_view url) {
+    for (char c : url)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
     auto scheme_end = url.find("://");
     if (scheme_end == std::string_view::npos) return url.starts_with("market:") || url.starts_with("mailto:");
     std::string scheme(url.substr(0, scheme_end));
     for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (scheme != "http" && scheme != "https" && scheme != "market") return false;
-    for (char c : url)
-        if (static_cast<unsigned char>(c) < 0x20) return false;
-    return true;
+    return scheme == "http" || scheme == "https" || scheme == "market";
+}
+
+// The address as it may be written to the log: control characters shown as \xNN.
+std::string Printable(std::string_view url) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (char c : url) {
+        auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7f) out += std::string("\\x") + kHex[b >> 4] + kHex[b & 15];
+        else out += c;
+    }
+    return out;
 }
 }  // namespace
 
@@ -47,7 +60,7 @@ bool Application::isFocused() { return Current().m_focused; }
 void Application::OpenURL(std::string_view url) {
     Application& app = Current();
     if (!IsSafeAddress(url)) {
-        Log::Warning("Refusing to open the address '" + std::string(url) + "'");
+        Log::Warning("Refusing to open the address '" + Printable(url) + "'");
         return;
     }
     app.m_lastUrl = std::string(url);

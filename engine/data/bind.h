@@ -73,6 +73,9 @@ public:
         codecs->write = [member](const Component& c, Json& j, DataWriter& w) {
             FieldCodec<V>::Write(static_cast<const T&>(c).*member, j, w);
         };
+        codecs->visit = [member](Component& c, std::span<const std::string> steps, const detail::SlotVisitor& fn) {
+            return detail::VisitSlot(static_cast<T&>(c).*member, steps, fn);
+        };
         f.dataSide = std::move(codecs);
         if constexpr (NumberChannels<V>::kAny) {
             f.setNumber = [member](Component& c, std::string_view ch, float v) {
@@ -101,6 +104,13 @@ public:
         };
         codecs->write = [getter](const Component& c, Json& j, DataWriter& w) {
             FieldCodec<V>::Write((static_cast<const T&>(c).*getter)(), j, w);
+        };
+        codecs->visit = [getter, setter](Component& c, std::span<const std::string> steps, const detail::SlotVisitor& fn) {
+            T& t = static_cast<T&>(c);
+            V value = (t.*getter)();
+            if (!detail::VisitSlot(value, steps, fn)) return false;
+            (t.*setter)(value);
+            return true;
         };
         f.dataSide = std::move(codecs);
         if constexpr (NumberChannels<V>::kAny) {

@@ -1,5 +1,6 @@
 #include "engine/data/codec.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "engine/core/game_object.h"
@@ -41,15 +42,45 @@ Object* DataReader::Lookup(std::string_view id) const {
     return it == m_ids.end() ? nullptr : it->second.get();
 }
 
-void DataReader::Defer(const Json& value, std::function<void(Object*)> assign) {
-    m_pending.push_back(Pending{value, std::move(assign), WhereText()});
+DataReader::FieldScope::FieldScope(DataReader& r, Component& owner, const std::string& field)
+    : m_reader(r), m_place(r, "." + field), m_savedOwner(r.m_owner), m_savedField(std::move(r.m_field)),
+      m_savedDepth(r.m_fieldDepth) {
+    r.m_owner = Ref<Component>(&owner);
+    r.m_field = field;
+    r.m_fieldDepth = r.m_path.size();
+    // What an earlier read of this field left to resolve is replaced by this read.
+    std::erase_if(r.m_pending, [&](const Pending& p) { return p.owner == r.m_owner && p.field == field; });
+}
+
+DataReader::FieldScope::~FieldScope() {
+    m_reader.m_owner = m_savedOwner;
+    m_reader.m_field = std::move(m_savedField);
+    m_reader.m_fieldDepth = m_savedDepth;
+}
+
+void DataReader::Defer(const Json& value, Assign assign) {
+    if (!m_owner) {
+        Error("a reference is read only in a component's field");
+        return;
+    }
+    std::vector<std::string> steps(m_path.begin() + static_cast<std::ptrdiff_t>(m_fieldDepth), m_path.end());
+    m_pending.push_back(Pending{value, std::move(assign), WhereText(), m_owner, m_field, std::move(steps)});
 }
 
 Object* DataReader::ResolveNow(const Json& value) {
     if (value.is_null()) return nullptr;
     if (value.is_object() && value.contains("$h")) {
+        // A handle to a live object, written by a copy of objects (Instantiate of an object).
         const Json& h = value["$h"];
-        if (!h.is_array() || h.size() != 2) return nullptr;
+        if (!assets) {
+            Error("an object handle ({\"$h\": ...}) is only for copies of objects; a reference is \"#id\" or \"/Path\"");
+            return nullptr;
+        }
+        if (!h.is_array() || h.size() != 2 || !h[0].is_number_unsigned() || !h[1].is_number_unsigned() ||
+            h[0].get<uint64_t>() > UINT32_MAX || h[1].get<uint64_t>() > UINT32_MAX) {
+            Error("a malformed object handle " + value.dump());
+            return nullptr;
+        }
         return ObjectTable::Resolve(ObjectId{h[0].get<uint32_t>(), h[1].get<uint32_t>()});
     }
     if (!value.is_string()) {
@@ -98,17 +129,29 @@ void DataReader::ResolveAll() {
     auto pending = std::move(m_pending);
     m_pending.clear();
     for (Pending& p : pending) {
+        // The reference is found again through its component and its place in the field; gone
+        // when the component is, or when the field no longer has that place.
+        Component* owner = p.owner.get();
+        const FieldInfo* field = owner ? owner->classInfo().FindField(p.field) : nullptr;
+        if (!field) continue;
         std::vector<std::string> saved = std::move(m_path);
         m_path = {p.where};
-        p.assign(ResolveNow(p.value));
+        bool found = CodecsOf(*field).visit(*owner, p.steps, [&](void* slot) { p.assign(slot, ResolveNow(p.value)); });
+        // (A codec of its own that reads references must name their places as the lists and
+        // records do, and detail::VisitSlot must know its type.)
+        if (!found) Error("the place of this reference in the field is not found");
         m_path = std::move(saved);
     }
 }
 
 std::shared_ptr<Asset> DataReader::LoadAsset(const Json& value, std::type_index type) {
     if (value.is_object() && value.contains("$a") && assets) {
-        size_t i = value["$a"].get<size_t>();
-        return i < assets->size() ? (*assets)[i] : nullptr;
+        const Json& a = value["$a"];
+        if (!a.is_number_unsigned() || a.get<uint64_t>() >= assets->size()) {
+            Error("a malformed asset handle " + value.dump());
+            return nullptr;
+        }
+        return (*assets)[a.get<size_t>()];
     }
     if (!value.is_string()) {
         Error("expected a resource path, found " + std::string(value.type_name()));
@@ -217,30 +260,52 @@ void detail::ReadPersistentCalls(const Json& j, std::vector<PersistentCall>& out
         r.Error("expected a list of event calls");
         return;
     }
-    out.reserve(j.size());  // stable addresses for the deferred targets
     for (size_t i = 0; i < j.size(); ++i) {
-        DataReader::Place p(r, "[" + std::to_string(i) + "]");
         const Json& e = j[i];
         if (!e.is_object() || !e.contains("call") || !e["call"].is_string()) {
+            DataReader::Place p(r, "[" + std::to_string(i) + "]");
             r.Error("an event call needs \"target\" and \"call\"");
             continue;
         }
-        out.emplace_back();
-        size_t index = out.size() - 1;
-        PersistentCall& call = out.back();
+        // Named by its place in the list of calls kept (the same as in the file unless one before
+        // it was left out), which is where its deferred references find it again.
+        DataReader::Place p(r, "[" + std::to_string(out.size()) + "]");
+        PersistentCall& call = out.emplace_back();
         call.operation = e["call"].get<std::string>();
         if (e.contains("component") && e["component"].is_string()) call.component = e["component"].get<std::string>();
         if (e.contains("arg")) {
+            DataReader::Place pa(r, ".arg");
             const Json& a = e["arg"];
             call.hasArgument = true;
             if (a.is_object() && a.contains("ref")) {
-                r.Defer(a["ref"], [&out, index](Object* o) { out[index].argument = Arg(o); });
+                r.Defer(a["ref"], [](void* slot, Object* o) { *static_cast<Arg*>(slot) = Arg(o); });
             } else {
                 call.argument = ArgFromJson(a, r);
             }
         }
-        if (e.contains("target")) r.Defer(e["target"], [&out, index](Object* o) { out[index].target = Ref<Object>(o); });
+        if (e.contains("target")) {
+            DataReader::Place pt(r, ".target");
+            r.Defer(e["target"], [](void* slot, Object* o) { *static_cast<Ref<Object>*>(slot) = Ref<Object>(o); });
+        }
     }
+}
+
+std::optional<size_t> detail::StepIndex(const std::string& step) {
+    if (step.size() < 3 || step.front() != '[' || step.back() != ']') return std::nullopt;
+    size_t i = 0;
+    for (size_t k = 1; k + 1 < step.size(); ++k) {
+        if (step[k] < '0' || step[k] > '9' || i > (SIZE_MAX - 9) / 10) return std::nullopt;
+        i = i * 10 + static_cast<size_t>(step[k] - '0');
+    }
+    return i;
+}
+
+void* detail::PersistentCallSlot(std::vector<PersistentCall>& calls, std::span<const std::string> steps) {
+    auto i = steps.size() == 2 ? StepIndex(steps[0]) : std::nullopt;
+    if (!i || *i >= calls.size()) return nullptr;
+    if (steps[1] == ".target") return &calls[*i].target;
+    if (steps[1] == ".arg") return &calls[*i].argument;
+    return nullptr;
 }
 
 void detail::WritePersistentCalls(const std::vector<PersistentCall>& calls, Json& j, DataWriter& w) {

@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -68,8 +69,30 @@ public:
     Object* Lookup(std::string_view id) const;
     void AddTopLevel(GameObject& go) { m_topLevel.push_back(Ref<GameObject>(&go)); }
 
+    // The component field being read (the loader opens one around each field, and it names the
+    // place as Place does). A reference read inside it resolves later through the component's
+    // handle and the reference's place in the field, never through an address: reading the field
+    // again (two overrides of it) replaces what the earlier read left to resolve, and a list that
+    // was read again and moved is found where it is now.
+    class FieldScope {
+    public:
+        FieldScope(DataReader& r, Component& owner, const std::string& field);
+        ~FieldScope();
+        FieldScope(const FieldScope&) = delete;
+        FieldScope& operator=(const FieldScope&) = delete;
+
+    private:
+        DataReader& m_reader;
+        Place m_place;
+        Ref<Component> m_savedOwner;
+        std::string m_savedField;
+        size_t m_savedDepth;
+    };
+    // Puts a resolved reference into its slot: `slot` is the value the reference was read into
+    // (a Ref<T>, or an Arg for an event's argument), found again through the field.
+    using Assign = std::function<void(void* slot, Object* target)>;
     // A reference to resolve once every object of the file exists.
-    void Defer(const Json& value, std::function<void(Object*)> assign);
+    void Defer(const Json& value, Assign assign);
     // Resolves the deferred references (objects must exist).
     void ResolveAll();
     Object* ResolveNow(const Json& value);
@@ -88,10 +111,16 @@ private:
     std::vector<Ref<GameObject>> m_topLevel;
     struct Pending {
         Json value;
-        std::function<void(Object*)> assign;
+        Assign assign;
         std::string where;
+        Ref<Component> owner;
+        std::string field;
+        std::vector<std::string> steps;  // the place inside the field: "[2]", ".key", ...
     };
     std::vector<Pending> m_pending;
+    Ref<Component> m_owner;  // of the field being read
+    std::string m_field;
+    size_t m_fieldDepth = 0;  // m_path's size inside the field's own segment
 };
 
 // The data-file side of a registered field (FieldInfo::dataSide), made by the class binder
@@ -99,6 +128,9 @@ private:
 struct FieldCodecs : FieldDataSide {
     std::function<void(Component&, const Json&, DataReader&)> read;
     std::function<void(const Component&, Json&, DataWriter&)> write;
+    // Calls `fn` with the value at a place inside the field (see DataReader::FieldScope); false
+    // when there is none there (any more).
+    std::function<bool(Component&, std::span<const std::string> steps, const std::function<void(void*)>& fn)> visit;
 };
 inline const FieldCodecs& CodecsOf(const FieldInfo& field) { return static_cast<const FieldCodecs&>(*field.dataSide); }
 
@@ -430,11 +462,10 @@ struct FieldCodec<Ref<T>> {
             out = nullptr;
             return;
         }
-        Ref<T>* target = &out;
-        r.Defer(j, [target, &r](Object* o) {
+        r.Defer(j, [&r](void* slot, Object* o) {
             T* t = detail::AsReferenceTarget<T>(o);
             if (o && !t) r.Warning("the referenced object has no " + TypeDisplayName(typeid(T)));
-            *target = Ref<T>(t);
+            *static_cast<Ref<T>*>(slot) = Ref<T>(t);
         });
     }
     static void Write(const Ref<T>& v, Json& j, DataWriter& w) { j = w.WriteRef(v.get()); }
@@ -471,6 +502,15 @@ struct FieldCodec<Event<Args...>> {
 
 // ---- records ----
 
+namespace detail {
+using SlotVisitor = std::function<void(void*)>;
+// Calls `fn` with the value at `steps` inside `v` (the place names of DataReader: "[i]" in lists,
+// ".key" in tables and records, "[i].target" / "[i].arg" in designer-wired events) when it
+// holds a reference there; false when nothing is there.
+template <class V>
+bool VisitSlot(V& v, std::span<const std::string> steps, const SlotVisitor& fn);
+}  // namespace detail
+
 template <class S>
 class RecordBinder {
 public:
@@ -478,13 +518,17 @@ public:
         std::string name;
         std::function<void(S&, const Json&, DataReader&)> read;
         std::function<void(const S&, Json&, DataWriter&)> write;
+        std::function<bool(S&, std::span<const std::string>, const detail::SlotVisitor&)> visit;
     };
 
     template <class V>
     RecordBinder& field(const char* name, V S::*member) {
         m_fields.push_back(Field{name,
                                  [member](S& s, const Json& j, DataReader& r) { FieldCodec<V>::Read(j, s.*member, r); },
-                                 [member](const S& s, Json& j, DataWriter& w) { FieldCodec<V>::Write(s.*member, j, w); }});
+                                 [member](const S& s, Json& j, DataWriter& w) { FieldCodec<V>::Write(s.*member, j, w); },
+                                 [member](S& s, std::span<const std::string> steps, const detail::SlotVisitor& fn) {
+                                     return detail::VisitSlot(s.*member, steps, fn);
+                                 }});
         return *this;
     }
     const std::vector<Field>& fields() const { return m_fields; }
@@ -531,5 +575,81 @@ struct FieldCodec<S, std::enable_if_t<HasRecordBind<S>>> {
         for (const auto& f : RecordFields<S>().fields()) f.write(v, j[f.name], w);
     }
 };
+
+// ---- places inside a field ----
+
+namespace detail {
+template <class V>
+struct SlotKind {
+    static constexpr int kind = 0;  // holds no reference
+};
+template <class T>
+struct SlotKind<Ref<T>> {
+    static constexpr int kind = 1;
+};
+template <class E>
+struct SlotKind<std::vector<E>> {
+    static constexpr int kind = 2;
+};
+template <class E, size_t N>
+struct SlotKind<std::array<E, N>> {
+    static constexpr int kind = 2;
+};
+template <class E>
+struct SlotKind<std::map<std::string, E>> {
+    static constexpr int kind = 3;
+};
+template <class E>
+struct SlotKind<std::unordered_map<std::string, E>> {
+    static constexpr int kind = 3;
+};
+template <class... Args>
+struct SlotKind<Event<Args...>> {
+    static constexpr int kind = 4;
+};
+
+template <class V>
+constexpr bool MayHoldReferences() {
+    if constexpr (SlotKind<V>::kind == 2) return MayHoldReferences<typename V::value_type>();
+    else if constexpr (SlotKind<V>::kind == 3) return MayHoldReferences<typename V::mapped_type>();
+    else return SlotKind<V>::kind != 0 || HasRecordBind<V>;
+}
+
+// The index of a "[i]" step.
+std::optional<size_t> StepIndex(const std::string& step);
+// The slot of a designer-wired call's target or argument at "[i]" ".target"/".arg".
+void* PersistentCallSlot(std::vector<PersistentCall>& calls, std::span<const std::string> steps);
+
+template <class V>
+bool VisitSlot(V& v, std::span<const std::string> steps, const SlotVisitor& fn) {
+    constexpr int kind = SlotKind<V>::kind;
+    if constexpr (!MayHoldReferences<V>()) {
+        (void)v;
+        (void)steps;
+        (void)fn;
+        return false;
+    } else if constexpr (kind == 1) {
+        if (!steps.empty()) return false;
+        fn(&v);
+        return true;
+    } else if constexpr (kind == 2) {
+        auto i = steps.empty() ? std::nullopt : StepIndex(steps[0]);
+        return i && *i < v.size() && VisitSlot(v[*i], steps.subspan(1), fn);
+    } else if constexpr (kind == 3) {
+        if (steps.empty() || !steps[0].starts_with(".")) return false;
+        auto it = v.find(steps[0].substr(1));
+        return it != v.end() && VisitSlot(it->second, steps.subspan(1), fn);
+    } else if constexpr (kind == 4) {
+        void* slot = PersistentCallSlot(v.persistentCalls, steps);
+        if (slot) fn(slot);
+        return slot != nullptr;
+    } else {
+        if (steps.empty()) return false;
+        for (const auto& f : RecordFields<V>().fields())
+            if (steps[0] == "." + f.name) return f.visit(v, steps.subspan(1), fn);
+        return false;
+    }
+}
+}  // namespace detail
 
 }  // namespace engine

@@ -6,6 +6,9 @@
 //       static void Read(const Json& j, ParticleValue& out, DataReader& r);
 //       static void Write(const ParticleValue& v, Json& j, DataWriter& w);
 //   };
+//
+// (References are resolved through their place in the field: a type of its own that holds
+// Ref<T> values is a record, with a Bind, rather than a codec of its own.)
 #pragma once
 
 #include <nlohmann/json_fwd.hpp>

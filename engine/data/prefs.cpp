@@ -3,7 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
+#include <optional>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -33,6 +37,71 @@ bool WriteDurably(const fs::path& file, const std::string& data) {
     bool ok = ::fsync(fd) == 0;
     return ::close(fd) == 0 && ok;
 }
+
+// Flushes a folder's entries (a rename in it) to the disk.
+bool SyncFolder(const fs::path& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+// The text as the file can hold it: what is not UTF-8 becomes U+FFFD (by the JSON library's own
+// rules, the ones it writes by).
+std::string AsUtf8(std::string_view text) {
+    using nlohmann::json;
+    return json::parse(json(std::string(text)).dump(-1, ' ', false, json::error_handler_t::replace)).get<std::string>();
+}
+
+// A key or text to store: made UTF-8, with a warning when it was not.
+std::string Storable(std::string_view text, std::string_view key, const char* what) {
+    std::string utf8 = AsUtf8(text);
+    if (utf8 != text)
+        Log::Warning("Preferences: the " + std::string(what) + " of '" + AsUtf8(key) +
+                     "' is not UTF-8; what is not was replaced by U+FFFD");
+    return utf8;
+}
+
+// Floats that JSON numbers cannot hold (infinities, not-a-number) are written {"float": "Infinity"}.
+nlohmann::json FloatValue(float f) {
+    if (std::isfinite(f)) return f;
+    return {{"float", std::isnan(f) ? "NaN" : f > 0 ? "Infinity" : "-Infinity"}};
+}
+
+std::optional<float> NonFiniteFloat(const nlohmann::json& v) {
+    if (!v.is_object() || v.size() != 1 || !v.contains("float") || !v["float"].is_string()) return std::nullopt;
+    const std::string& s = v["float"].get_ref<const std::string&>();
+    if (s == "Infinity") return std::numeric_limits<float>::infinity();
+    if (s == "-Infinity") return -std::numeric_limits<float>::infinity();
+    if (s == "NaN") return std::numeric_limits<float>::quiet_NaN();
+    return std::nullopt;
+}
+// One value of the file into the store; a number the store cannot hold is an error, and the key's
+// default applies.
+void ReadValue(std::map<std::string, Prefs::Value, std::less<>>& values, const fs::path& file, const std::string& key,
+               const nlohmann::json& v) {
+    auto outOfRange = [&] {
+        Log::Error("Preferences file " + file.string() + ": '" + key + "' is out of range (" + v.dump() +
+                   "); its default applies");
+    };
+    if (v.is_number_unsigned()) {
+        if (v.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int>::max())) return outOfRange();
+        values[key] = static_cast<int>(v.get<uint64_t>());
+    } else if (v.is_number_integer()) {
+        int64_t i = v.get<int64_t>();
+        if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return outOfRange();
+        values[key] = static_cast<int>(i);
+    } else if (v.is_number()) {
+        double d = v.get<double>();
+        if (std::fabs(d) > std::numeric_limits<float>::max()) return outOfRange();
+        values[key] = static_cast<float>(d);
+    } else if (v.is_string()) {
+        values[key] = v.get<std::string>();
+    } else if (auto f = NonFiniteFloat(v)) {
+        values[key] = *f;
+    }
+}
+
 }  // namespace
 
 Prefs::Prefs(fs::path dataDir) : m_file(dataDir.empty() ? fs::path() : dataDir / kFileName) { Reload(); }
@@ -52,11 +121,7 @@ void Prefs::Reload() {
         nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
         if (j.is_object()) {
             ok = true;
-            for (auto& [key, v] : j.items()) {
-                if (v.is_number_integer()) m_values[key] = v.get<int>();
-                else if (v.is_number()) m_values[key] = v.get<float>();
-                else if (v.is_string()) m_values[key] = v.get<std::string>();
-            }
+            for (auto& [key, v] : j.items()) ReadValue(m_values, m_file, key, v);
         }
     }
     if (!ok) {
@@ -76,7 +141,10 @@ bool Prefs::SaveNow() {
     nlohmann::json j = nlohmann::json::object();
     for (auto& [key, v] : m_values) {
         nlohmann::json& slot = j[key];  // clang before 16 lets no lambda capture a structured binding
-        std::visit([&slot](auto& x) { slot = x; }, v);
+        std::visit([&slot](auto& x) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(x)>, float>) slot = FloatValue(x);
+            else slot = x;
+        }, v);
     }
     std::error_code ec;
     fs::create_directories(m_file.parent_path(), ec);
@@ -89,6 +157,11 @@ bool Prefs::SaveNow() {
     fs::rename(tmp, m_file, ec);
     if (ec) {
         Log::Error("Cannot replace preferences file " + m_file.string() + ": " + ec.message());
+        return false;
+    }
+    // The rename itself lasts only once the folder is on the disk too.
+    if (!SyncFolder(m_file.parent_path())) {
+        Log::Error("Cannot flush the folder of " + m_file.string() + " to the disk; the last save may be lost");
         return false;
     }
     return true;
@@ -118,10 +191,12 @@ std::string Prefs::GetString(std::string_view key, std::string_view defaultValue
     return std::string(defaultValue);
 }
 
-void Prefs::SetInt(std::string_view key, int value) { Current().m_values.insert_or_assign(std::string(key), value); }
-void Prefs::SetFloat(std::string_view key, float value) { Current().m_values.insert_or_assign(std::string(key), value); }
+void Prefs::SetInt(std::string_view key, int value) { Current().m_values.insert_or_assign(Storable(key, key, "key"), value); }
+void Prefs::SetFloat(std::string_view key, float value) {
+    Current().m_values.insert_or_assign(Storable(key, key, "key"), value);
+}
 void Prefs::SetString(std::string_view key, std::string_view value) {
-    Current().m_values.insert_or_assign(std::string(key), std::string(value));
+    Current().m_values.insert_or_assign(Storable(key, key, "key"), Storable(value, key, "text"));
 }
 bool Prefs::HasKey(std::string_view key) { return Current().m_values.contains(key); }
 void Prefs::DeleteKey(std::string_view key) {

@@ -1,6 +1,9 @@
 // The preferences store: integers, floats and strings by key, saved to a JSON file in the user's
-// data folder. Save writes atomically (temporary file, flush, rename); a damaged file is kept aside
-// under another name, logged, and the defaults apply.
+// data folder. Save writes atomically (temporary file, flush, rename, flush of the folder); a
+// damaged file is kept aside under another name, logged, and the defaults apply. Keys and texts are
+// UTF-8 (bytes that are not are replaced by U+FFFD when set, with a warning); a float that is not
+// finite is written {"float": "Infinity"} ("-Infinity", "NaN"); a number in the file that its kind
+// cannot hold is logged and its key's default applies.
 #pragma once
 
 #include <filesystem>

@@ -34,17 +34,17 @@ bool HasExtension(const std::vector<std::string>& extensions, const std::string&
     return std::any_of(extensions.begin(), extensions.end(), [&](const std::string& e) { return Lower(e) == lower; });
 }
 
-bool IsInside(const fs::path& file, const fs::path& root) {
+}  // namespace
+
+bool IsInsideFolder(const fs::path& file, const fs::path& folder) {
     std::error_code ec;
     fs::path f = fs::weakly_canonical(file, ec);
     if (ec) return false;
-    fs::path r = fs::weakly_canonical(root, ec);
+    fs::path r = fs::weakly_canonical(folder, ec);
     if (ec) return false;
     auto [ri, fi] = std::mismatch(r.begin(), r.end(), f.begin(), f.end());
     return ri == r.end();
 }
-
-}  // namespace
 
 std::unordered_map<std::type_index, AssetLoader>& AssetLoaders::Table() {
     static std::unordered_map<std::type_index, AssetLoader> table;
@@ -100,6 +100,10 @@ void Resources::Rescan() {
         for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::follow_directory_symlink, ec);
              it != fs::recursive_directory_iterator(); it.increment(ec)) {
             if (ec) break;
+            if (it->is_symlink(ec) && !IsInsideFolder(it->path(), root)) {
+                it.disable_recursion_pending();  // what a link leads to outside the folder is not the game's
+                continue;
+            }
             if (!it->is_regular_file(ec)) continue;
             std::string rel = fs::relative(it->path(), root, ec).generic_string();
             if (ec) continue;
@@ -238,7 +242,7 @@ std::optional<fs::path> Resources::FindStreamingFile(std::string_view relative) 
     for (const fs::path& root : m_streamingRoots) {
         fs::path f = root / *rel;
         std::error_code ec;
-        if (fs::is_regular_file(f, ec) && IsInside(f, root)) return f;
+        if (fs::is_regular_file(f, ec) && IsInsideFolder(f, root)) return f;
     }
     return std::nullopt;
 }
@@ -257,7 +261,7 @@ std::optional<fs::path> Resources::ResolveLocalFile(std::string_view pathOrUrl) 
     if (!fs::is_regular_file(f, ec)) return std::nullopt;
     for (const auto* roots : {&m_streamingRoots, &m_extraReadableRoots})
         for (const fs::path& root : *roots)
-            if (IsInside(f, root)) return f;
+            if (IsInsideFolder(f, root)) return f;
     return std::nullopt;
 }
 

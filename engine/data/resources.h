@@ -75,6 +75,9 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file);
 // "..", backslashes, empty segments are dropped). Nothing when the path is unsafe.
 std::optional<std::string> NormalizeRelativePath(std::string_view path);
 
+// Whether a file, once every link on its way is followed, lies inside the folder.
+bool IsInsideFolder(const std::filesystem::path& file, const std::filesystem::path& folder);
+
 class Resources : public Service {
 public:
     Resources(std::vector<std::filesystem::path> resourceRoots, std::vector<std::filesystem::path> streamingRoots);

@@ -15,13 +15,21 @@ SceneManager::SceneManager(Engine& engine) : m_engine(engine), m_dir(engine.opti
     std::error_code ec;
     if (!fs::exists(listFile, ec)) return;
     auto text = ReadWholeFile(listFile);
-    auto j = text ? ParseJson(*text, listFile.string()) : std::nullopt;
-    if (!j || !j->is_object() || !(*j)["scenes"].is_array()) {
+    if (!text) {
+        Log::Error("Cannot read the build list " + listFile.string());
+        return;
+    }
+    auto j = ParseJson(*text, listFile.string());
+    if (!j) return;  // the error names the place
+    if (!j->is_object() || !(*j)["scenes"].is_array()) {
         Log::Error(listFile.string() + ": expected { \"scenes\": [ \"Name\", ... ] }");
         return;
     }
-    for (const Json& s : (*j)["scenes"])
-        if (s.is_string()) m_build.push_back(s.get<std::string>());
+    const Json& scenes = (*j)["scenes"];
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        if (scenes[i].is_string()) m_build.push_back(scenes[i].get<std::string>());
+        else Log::Error(listFile.string() + ": scenes[" + std::to_string(i) + "]: expected a scene name, found " + scenes[i].type_name());
+    }
 }
 
 SceneManager& SceneManager::Current() { return Of(Engine::Current()); }
@@ -46,7 +54,8 @@ std::optional<fs::path> SceneManager::SceneFile(std::string_view name) const {
     if (!rel || rel->empty() || m_dir.empty()) return std::nullopt;
     fs::path f = m_dir / (*rel + ".scene.json");
     std::error_code ec;
-    if (!fs::is_regular_file(f, ec)) return std::nullopt;
+    // A link that leads out of the scene folder is not a scene of the game.
+    if (!fs::is_regular_file(f, ec) || !IsInsideFolder(f, m_dir)) return std::nullopt;
     return f;
 }
 
@@ -85,7 +94,7 @@ bool SceneManager::LoadNow(std::string_view name) { return Load(std::string(name
 bool SceneManager::Load(const std::string& name) {
     auto file = SceneFile(name);
     if (!file) {
-        Log::Error("Scene '" + name + "' couldn't be loaded: no scene file " + name + ".scene.json");
+        Log::Error("Scene '" + name + "' couldn't be loaded: no scene file " + name + ".scene.json in the scene folder");
         return false;
     }
     auto text = ReadWholeFile(*file);

@@ -1,5 +1,6 @@
 #include "engine/data/serialize.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "engine/core/engine.h"
@@ -11,29 +12,84 @@ namespace engine {
 
 namespace {
 constexpr int kMaxTemplateDepth = 16;
+// How deep the values of a data file may nest, and the objects of a tree (templates included):
+// far more than any scene needs, and far less than what would run the readers, which recurse, out
+// of stack.
+constexpr int kMaxJsonDepth = 128;
+constexpr int kMaxObjectDepth = 100;
 
 bool IsReservedComponentKey(const std::string& key) { return key == "type" || key == "id" || key == "enabled"; }
+
+// "line:column" (both from 1) of a byte of the text.
+std::string LineColumn(const std::string& text, size_t byte) {
+    size_t line = 1, col = 1;
+    for (size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            col = 1;
+        } else {
+            ++col;
+        }
+    }
+    return std::to_string(line) + ":" + std::to_string(col);
+}
+
+// Where the values first nest deeper than the limit (brackets outside strings), if they do.
+std::optional<size_t> TooDeepAt(const std::string& text) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > kMaxJsonDepth) return i;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return std::nullopt;
+}
+
+// Builds the document as the library's own parser does, but keeps the place and the text of the
+// first error instead of throwing (a number too large for a double is one too: the library
+// throws another kind of exception for it, without a place).
+class DocumentBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
+public:
+    explicit DocumentBuilder(Json& root) : json_sax_dom_parser(root, false) {}
+    template <class Exception>
+    bool parse_error(size_t position, const std::string& /*token*/, const Exception& e) {
+        errorAt = position;
+        message = e.what();
+        // "[json.exception.parse_error.101] parse error at line 1, column 5: syntax error ..."
+        if (size_t close = message.find("] "); message.starts_with("[") && close != std::string::npos)
+            message.erase(0, close + 2);
+        if (message.starts_with("parse error"))
+            if (size_t colon = message.find(": "); colon != std::string::npos) message.erase(0, colon + 2);
+        return false;
+    }
+    size_t errorAt = 0;
+    std::string message;
+};
 }  // namespace
 
 std::optional<Json> ParseJson(const std::string& text, const std::string& file) {
-    try {
-        return Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        size_t line = 1, col = 1;
-        for (size_t i = 0; i < e.byte && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                col = 1;
-            } else {
-                ++col;
-            }
-        }
-        std::string what = e.what();
-        size_t colon = what.rfind(": ");
-        Log::Error(file + ":" + std::to_string(line) + ":" + std::to_string(col) +
-                   ": malformed JSON: " + (colon == std::string::npos ? what : what.substr(colon + 2)));
+    if (auto at = TooDeepAt(text)) {
+        Log::Error(file + ":" + LineColumn(text, *at) + ": malformed JSON: the values nest more than " +
+                   std::to_string(kMaxJsonDepth) + " deep");
         return std::nullopt;
     }
+    Json document;
+    DocumentBuilder builder(document);
+    if (!Json::sax_parse(text, &builder)) {
+        Log::Error(file + ":" + LineColumn(text, builder.errorAt) + ": malformed JSON: " + builder.message);
+        return std::nullopt;
+    }
+    return document;
 }
 
 GameObject& CreateStagedObject(std::string name, Transform* parent, bool rect, bool activeSelf) {
@@ -64,17 +120,51 @@ GameObject* ObjectLoader::Build(const Json& j, Transform* parent, bool staged, b
         m_reader.Error("expected an object, found " + std::string(j.type_name()));
         return nullptr;
     }
-    if (j.contains("template")) return BuildInstance(j, parent, staged, activeOut);
-    return BuildPlain(j, parent, staged, activeOut);
+    int depth = 0;
+    for (Transform* t = parent; t; t = t->parent()) ++depth;
+    if (depth >= kMaxObjectDepth) {
+        m_reader.Error("the objects nest more than " + std::to_string(kMaxObjectDepth) + " deep");
+        return nullptr;
+    }
+    try {
+        return j.contains("template") ? BuildInstance(j, parent, staged, activeOut) : BuildPlain(j, parent, staged, activeOut);
+    } catch (const std::exception& e) {
+        // What the typed reads above do not foresee still ends only this object.
+        m_reader.Error(e.what());
+        return nullptr;
+    }
+}
+
+std::optional<std::string> ObjectLoader::Text(const Json& j, const char* key) {
+    auto it = j.find(key);
+    if (it == j.end()) return std::nullopt;
+    if (it->is_string()) return it->get<std::string>();
+    DataReader::Place p(m_reader, std::string(".") + key);
+    m_reader.Error("expected a text, found " + std::string(it->type_name()));
+    return std::nullopt;
+}
+
+std::optional<bool> ObjectLoader::Flag(const Json& j, const char* key) {
+    auto it = j.find(key);
+    if (it == j.end()) return std::nullopt;
+    if (it->is_boolean()) return it->get<bool>();
+    DataReader::Place p(m_reader, std::string(".") + key);
+    m_reader.Error("expected true or false, found " + std::string(it->type_name()));
+    return std::nullopt;
 }
 
 GameObject* ObjectLoader::BuildPlain(const Json& j, Transform* parent, bool staged, bool* activeOut) {
-    std::string name = j.value("name", std::string("GameObject"));
+    auto nameIt = j.find("name");
+    bool named = nameIt != j.end() && nameIt->is_string();
+    std::string name = named ? nameIt->get<std::string>() : std::string("GameObject");
     DataReader::Place place(m_reader, name);
-    bool rect = j.contains("rect") || j.value("ui", false);
-    GameObject& go = CreateStagedObject(name, parent, rect, !staged && j.value("active", true));
+    if (!named) Text(j, "name");  // a name of another kind is an error here
+    bool rect = j.contains("rect") || Flag(j, "ui").value_or(false);
+    bool active = Flag(j, "active").value_or(true);
+    GameObject& go = CreateStagedObject(name, parent, rect, !staged && active);
     if (!parent) m_reader.AddTopLevel(go);
-    ReadCommon(j, go, staged, activeOut);
+    if (staged && activeOut) *activeOut = active;
+    ReadCommon(j, go);
     ReadTransform(j, go);
     ReadComponents(j, go);
     ReadChildren(j, go);
@@ -84,8 +174,12 @@ GameObject* ObjectLoader::BuildPlain(const Json& j, Transform* parent, bool stag
 GameObject* ObjectLoader::BuildInstance(const Json& j, Transform* parent, bool staged, bool* activeOut) {
     std::string path = j["template"].is_string() ? j["template"].get<std::string>() : std::string();
     DataReader::Place place(m_reader, "template " + path);
-    if (m_depth >= kMaxTemplateDepth) {
-        m_reader.Error("templates nest too deeply (a template that contains itself?)");
+    if (std::find(m_templates.begin(), m_templates.end(), path) != m_templates.end()) {
+        m_reader.Error("the template '" + path + "' contains itself");
+        return nullptr;
+    }
+    if (m_templates.size() >= static_cast<size_t>(kMaxTemplateDepth)) {
+        m_reader.Error("templates nest more than " + std::to_string(kMaxTemplateDepth) + " deep");
         return nullptr;
     }
     auto t = Resources::Current().LoadAsset(std::type_index(typeid(Template)), path);
@@ -96,28 +190,23 @@ GameObject* ObjectLoader::BuildInstance(const Json& j, Transform* parent, bool s
     }
     // The template's own ids and references live in a reader of their own.
     DataReader inner(tpl->file);
-    ObjectLoader innerLoader(inner, m_depth + 1);
+    ObjectLoader innerLoader(inner);
+    innerLoader.m_templates = m_templates;
+    innerLoader.m_templates.push_back(path);
     bool innerActive = true;
     GameObject* go = innerLoader.Build(tpl->root, parent, true, &innerActive);
     if (!go) return nullptr;
     inner.ResolveAll();
     if (!parent) m_reader.AddTopLevel(*go);
     // The instance's settings override the template's.
-    if (j.contains("name") && j["name"].is_string()) go->SetName(j["name"].get<std::string>());
-    bool active = j.value("active", innerActive);
+    if (auto name = Text(j, "name")) go->SetName(*name);
+    bool active = Flag(j, "active").value_or(innerActive);
     if (staged) {
         if (activeOut) *activeOut = active;
     } else {
         go->SetActive(active);
     }
-    if (j.contains("id") && j["id"].is_string()) m_reader.Define(j["id"].get<std::string>(), *go);
-    if (j.contains("tag") && j["tag"].is_string()) go->SetTag(j["tag"].get<std::string>());
-    if (j.contains("layer")) {
-        Json common = Json::object();
-        common["layer"] = j["layer"];
-        bool dummy;
-        ReadCommon(common, *go, true, &dummy);
-    }
+    ReadCommon(j, *go);
     ReadTransform(j, *go);
     if (j.contains("overrides")) {
         const Json& list = j["overrides"];
@@ -133,23 +222,17 @@ GameObject* ObjectLoader::BuildInstance(const Json& j, Transform* parent, bool s
     return go;
 }
 
-void ObjectLoader::ReadCommon(const Json& j, GameObject& go, bool staged, bool* activeOut) {
-    if (staged && activeOut) *activeOut = j.value("active", true);
-    if (j.contains("id")) {
-        if (j["id"].is_string()) m_reader.Define(j["id"].get<std::string>(), go);
-        else m_reader.Error("\"id\" is a text");
-    }
-    if (j.contains("tag")) {
-        if (j["tag"].is_string()) go.SetTag(j["tag"].get<std::string>());
-        else m_reader.Error("\"tag\" is a text");
-    }
+void ObjectLoader::ReadCommon(const Json& j, GameObject& go) {
+    if (auto id = Text(j, "id")) m_reader.Define(*id, go);
+    if (auto tag = Text(j, "tag")) go.SetTag(*tag);
     if (j.contains("layer")) {
         const Json& l = j["layer"];
-        if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < LayerMask::kCount) {
-            go.SetLayer(l.get<int>());
+        if (l.is_number_integer() && l.get<int64_t>() >= 0 && l.get<int64_t>() < LayerMask::kCount) {
+            go.SetLayer(static_cast<int>(l.get<int64_t>()));
         } else if (l.is_string() && LayerMask::NameToLayer(l.get<std::string>()) >= 0) {
             go.SetLayer(LayerMask::NameToLayer(l.get<std::string>()));
         } else {
+            DataReader::Place p(m_reader, ".layer");
             m_reader.Error("unknown layer " + l.dump());
         }
     }
@@ -201,7 +284,7 @@ void ObjectLoader::ReadFields(const Json& fields, Component& c) {
             m_reader.Warning("unknown field '" + key + "' of " + cls.name());
             continue;
         }
-        DataReader::Place p(m_reader, "." + key);
+        DataReader::FieldScope scope(m_reader, c, key);
         try {
             CodecsOf(*f).read(c, value, m_reader);
         } catch (const std::exception& e) {
@@ -232,8 +315,8 @@ void ObjectLoader::ReadComponents(const Json& j, GameObject& go) {
         }
         Component* c = go.AddComponent(*cls);
         if (!c) continue;
-        if (cj.contains("enabled")) c->SetEnabled(cj["enabled"].is_boolean() ? cj["enabled"].get<bool>() : true);
-        if (cj.contains("id") && cj["id"].is_string()) m_reader.Define(cj["id"].get<std::string>(), *c);
+        if (auto enabled = Flag(cj, "enabled")) c->SetEnabled(*enabled);
+        if (auto id = Text(cj, "id")) m_reader.Define(*id, *c);
         ReadFields(cj, *c);
     }
 }
@@ -253,28 +336,32 @@ void ObjectLoader::ApplyOverride(const Json& o, GameObject& root) {
         m_reader.Error("an override is a record");
         return;
     }
-    std::string path = o.value("path", std::string());
+    if (o.contains("path") && !o["path"].is_string()) {
+        Text(o, "path");  // the error; which object is meant is not known
+        return;
+    }
+    std::string path = Text(o, "path").value_or("");
     Transform* t = path.empty() ? &root.transform() : root.transform().Find(path);
     if (!t) {
         m_reader.Error("the template has no object at '" + path + "'");
         return;
     }
     GameObject& target = t->gameObject();
-    if (o.contains("name") && o["name"].is_string()) target.SetName(o["name"].get<std::string>());
-    if (o.contains("active") && o["active"].is_boolean() && &target != &root) target.SetActive(o["active"].get<bool>());
-    if (o.contains("tag") && o["tag"].is_string()) target.SetTag(o["tag"].get<std::string>());
+    if (auto name = Text(o, "name")) target.SetName(*name);
+    if (auto active = Flag(o, "active"); active && &target != &root) target.SetActive(*active);
+    if (auto tag = Text(o, "tag")) target.SetTag(*tag);
     ReadTransform(o, target);
-    if (o.contains("id") && o["id"].is_string()) m_reader.Define(o["id"].get<std::string>(), target);
+    if (auto id = Text(o, "id")) m_reader.Define(*id, target);
     if (o.contains("component")) {
-        std::string type = o["component"].is_string() ? o["component"].get<std::string>() : "";
+        std::string type = Text(o, "component").value_or("");
         const ClassInfo* cls = Registry::Get().Find(type);
         Component* c = cls ? target.GetComponent(*cls) : nullptr;
         if (!c) {
             m_reader.Error("no component '" + type + "' at '" + path + "'");
             return;
         }
-        if (o.contains("enabled") && o["enabled"].is_boolean()) c->SetEnabled(o["enabled"].get<bool>());
-        if (o.contains("componentId") && o["componentId"].is_string()) m_reader.Define(o["componentId"].get<std::string>(), *c);
+        if (auto enabled = Flag(o, "enabled")) c->SetEnabled(*enabled);
+        if (auto id = Text(o, "componentId")) m_reader.Define(*id, *c);
         if (o.contains("fields")) {
             if (o["fields"].is_object()) ReadFields(o["fields"], *c);
             else m_reader.Error("\"fields\" is a record");
@@ -386,7 +473,8 @@ Ref<GameObject> Instantiate(const std::shared_ptr<Template>& t, Transform* paren
 Ref<GameObject> InstantiateTemplate(std::string_view path, Transform* parent, bool worldPositionStays) {
     auto t = Resources::Load<Template>(path);
     if (!t) {
-        Log::Error("Template not found: " + std::string(path));
+        // A file that is there but could not be read has said why.
+        if (!Resources::Current().FindFile(path, {".template.json"})) Log::Error("Template not found: " + std::string(path));
         return {};
     }
     return Instantiate(*t, parent, worldPositionStays);

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,7 @@ public:
 // their creation hooks.
 class ObjectLoader {
 public:
-    explicit ObjectLoader(DataReader& reader, int depth = 0) : m_reader(reader), m_depth(depth) {}
+    explicit ObjectLoader(DataReader& reader) : m_reader(reader) {}
 
     // Builds one object (or template instance) and its subtree under `parent`. With `staged`, the
     // built object is left inactive and its designer flag goes to `activeOut`.
@@ -45,15 +46,19 @@ public:
 private:
     GameObject* BuildPlain(const Json& j, Transform* parent, bool staged, bool* activeOut);
     GameObject* BuildInstance(const Json& j, Transform* parent, bool staged, bool* activeOut);
-    void ReadCommon(const Json& j, GameObject& go, bool staged, bool* activeOut);
+    void ReadCommon(const Json& j, GameObject& go);  // id, tag, layer
     void ReadTransform(const Json& j, GameObject& go);
     void ReadComponents(const Json& j, GameObject& go);
     void ReadChildren(const Json& j, GameObject& go);
     void ReadFields(const Json& fields, Component& c);
     void ApplyOverride(const Json& o, GameObject& instanceRoot);
 
+    // The value under `key` when it is of the kind named; an error when it is of another.
+    std::optional<std::string> Text(const Json& j, const char* key);
+    std::optional<bool> Flag(const Json& j, const char* key);
+
     DataReader& m_reader;
-    int m_depth;
+    std::vector<std::string> m_templates;  // the templates being built around this one
 };
 
 // Creates an object tree at the top of the scene hierarchy, inactive, for the loaders.

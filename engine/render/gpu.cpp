@@ -2,6 +2,18 @@
 
 #include <SDL2/SDL.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define GAME_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GAME_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(GAME_LEAK_CHECKED)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -41,6 +53,20 @@ bool InitVideo(bool offscreenDriver) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
     Log::Warning(std::string("Video could not start: ") + SDL_GetError());
     return false;
+}
+
+// Under the leak checker: keeps every library loaded so far (the GL driver's among them) to the
+// end of the process, so that what the driver keeps for the life of the process is named by its
+// library at the check at exit (where a program can leave it out), not lost to an unloaded one.
+void KeepGraphicsLibrariesLoaded() {
+#if defined(GAME_LEAK_CHECKED)
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+#endif
 }
 
 GLuint CompileStage(const std::string& name, GLenum stage, const char* source) {
@@ -128,6 +154,7 @@ bool Device::Init(SurfaceKind kind, int width, int height, bool offscreenDriver)
     m_info.version = GlString(GL_VERSION);
     m_info.renderer = GlString(GL_RENDERER);
     Log::Info("Graphics: " + m_info.version + " on " + m_info.renderer);
+    KeepGraphicsLibrariesLoaded();
     return true;
 }
 

@@ -102,6 +102,40 @@ std::string TypedPrefixCount(std::string_view text, size_t count, bool richText)
     return out;
 }
 
+std::string TextAfterCount(std::string_view text, size_t count, bool richText) {
+    std::vector<std::string_view> open;  // the raw opening tags in force
+    size_t shown = 0;
+    size_t cut = std::string_view::npos;  // byte where the rest begins
+    Walk(
+        text, richText,
+        [&](const Tag& tag, std::string_view raw) {
+            if (!tag.closing) {
+                open.push_back(raw);
+                return;
+            }
+            for (size_t k = open.size(); k-- > 0;) {
+                Tag opened;
+                ReadTag(open[k], opened);
+                if (opened.name != tag.name) continue;
+                open.resize(k);
+                return;
+            }
+        },
+        [&](std::string_view ch) {
+            if (shown == count) {
+                cut = static_cast<size_t>(ch.data() - text.data());
+                return false;
+            }
+            ++shown;
+            return true;
+        });
+    if (cut == std::string_view::npos) return {};
+    // Tags between the last character shown and the first of the rest are already in `open`.
+    std::string out;
+    for (std::string_view raw : open) out += raw;
+    return out + std::string(text.substr(cut));
+}
+
 std::string TypedPrefix(std::string_view text, float progress, bool richText) {
     if (!(progress > 0)) return {};
     if (progress >= 1) return std::string(text);

@@ -18,6 +18,11 @@ size_t VisibleLength(std::string_view text, bool richText = true);
 // The text as typed up to `count` visible characters.
 std::string TypedPrefixCount(std::string_view text, size_t count, bool richText = true);
 
+// What follows the first `count` visible characters, with the tags still open there opened again
+// in front, so that TypedPrefixCount(text, n) and TextAfterCount(text, n) read as two well-formed
+// pages of the text. Empty when the text has no more than `count` visible characters.
+std::string TextAfterCount(std::string_view text, size_t count, bool richText = true);
+
 // The text as typed at `progress` (0: nothing, 1: all of it); the number of characters shown is
 // progress x VisibleLength, rounded down.
 std::string TypedPrefix(std::string_view text, float progress, bool richText = true);

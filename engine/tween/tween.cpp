@@ -114,6 +114,12 @@ Tween Tween::OnComplete(std::function<void()> fn) const {
     if (TweenCore* c = Core()) c->onComplete = std::move(fn);
     return *this;
 }
+Tween Tween::OnComplete(const Object* owner, std::function<void()> fn) const {
+    if (!owner) return OnComplete(std::move(fn));
+    return OnComplete([id = owner->id(), fn = std::move(fn)] {
+        if (ObjectTable::Resolve(id)) fn();
+    });
+}
 Tween Tween::OnKill(std::function<void()> fn) const {
     if (TweenCore* c = Core()) c->onKill = std::move(fn);
     return *this;

@@ -1,6 +1,6 @@
 // Tweens: values that move from where they are to an end value over a time, with an ease.
 //
-//   tween::LocalMoveX(tool, 200, 0.6f).SetEase(Ease::OutBack).OnComplete([this] { ShowHint(); });
+//   tween::LocalMoveX(tool, 200, 0.6f).SetEase(Ease::OutBack).OnComplete(this, [this] { ShowHint(); });
 //   tween::Scale(button, 1.1f, 0.8f).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo);
 //   Sequence s = tween::NewSequence();
 //   s.Append(tween::Scale(t, Vec3{1.13f, 0.87f, 1}, 0.125f)).Append(tween::Scale(t, 1, 1 / 6.0f));
@@ -23,6 +23,10 @@
 //       return tween::ToAlpha(&image, [r] { return r->color(); }, [r](Color c) { r->SetColor(c); },
 //                             alpha, duration);
 //   }
+//
+// A completion that uses an object other than the target (most often `this`, for a tween of a
+// child or of another object) is bound to that owner, as callback lists are: OnComplete(owner, fn)
+// is skipped once the owner is destroyed, while the tween itself lives on with its target.
 //
 // Sequences hold tweens and callbacks on a time line. A tween put in a sequence is driven by it
 // and not controlled on its own any more. Kill(target) stops, as a whole, every sequence that
@@ -89,6 +93,7 @@ public:
     Tween OnUpdate(std::function<void()> fn) const;        // after every change of the value
     Tween OnStepComplete(std::function<void()> fn) const;  // at the end of every loop
     Tween OnComplete(std::function<void()> fn) const;      // once, at the end of the last loop
+    Tween OnComplete(const Object* owner, std::function<void()> fn) const;  // the same while `owner` lives
     Tween OnKill(std::function<void()> fn) const;          // when removed (killed or completed)
 
     // ---- control ----
@@ -152,6 +157,10 @@ public:
     Sequence OnUpdate(std::function<void()> fn) const { Tween::OnUpdate(std::move(fn)); return *this; }
     Sequence OnStepComplete(std::function<void()> fn) const { Tween::OnStepComplete(std::move(fn)); return *this; }
     Sequence OnComplete(std::function<void()> fn) const { Tween::OnComplete(std::move(fn)); return *this; }
+    Sequence OnComplete(const Object* owner, std::function<void()> fn) const {
+        Tween::OnComplete(owner, std::move(fn));
+        return *this;
+    }
     Sequence OnKill(std::function<void()> fn) const { Tween::OnKill(std::move(fn)); return *this; }
 
 private:

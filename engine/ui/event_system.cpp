@@ -60,6 +60,9 @@ GameObject* CommonRoot(GameObject* a, GameObject* b) {
 
 }  // namespace
 
+Camera* PointerEventData::enterEventCamera() const { return pointerCurrentRaycast.camera.get(); }
+Camera* PointerEventData::pressEventCamera() const { return pointerPressRaycast.camera.get(); }
+
 // ---- EventSystem ----
 
 EventSystem::EventSystem() = default;
@@ -93,7 +96,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 screenPoint) const {
             RaycastResult r;
             r.gameObject = Ref<GameObject>(&g->gameObject());
             r.graphic = Ref<Graphic>(g);
-            r.camera = cam;
+            r.camera = Ref<Camera>(cam);
             r.worldPosition = *world;
             r.screenPosition = screenPoint;
             r.depth = g->depth();

@@ -31,7 +31,7 @@ class Graphic;
 struct RaycastResult {
     Ref<GameObject> gameObject;
     Ref<Graphic> graphic;
-    Camera* camera = nullptr;  // valid within the frame
+    Ref<Camera> camera;  // none for an overlay canvas, and once the camera is destroyed
     Vec3 worldPosition;
     Vec2 screenPosition;
     int depth = 0;
@@ -67,8 +67,9 @@ public:
     RaycastResult pointerPressRaycast;
     std::vector<Ref<GameObject>> hovered;
 
-    Camera* enterEventCamera() const { return pointerCurrentRaycast.camera; }
-    Camera* pressEventCamera() const { return pointerPressRaycast.camera; }
+    // The cameras of the hits; none once destroyed (the press result is kept across frames).
+    Camera* enterEventCamera() const;
+    Camera* pressEventCamera() const;
     bool IsPointerMoving() const { return delta.SqrLength() > 0; }
 
     bool used() const { return m_used; }

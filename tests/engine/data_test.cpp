@@ -1,5 +1,6 @@
 #include "test_fixture.h"
 
+#include "everything.h"
 #include "engine/data/bind.h"
 #include "engine/data/resources.h"
 #include "engine/data/scene_manager.h"
@@ -9,62 +10,8 @@ namespace {
 using namespace engine;
 using enginetest::EngineTest;
 
-enum class Mode { Point, Circle, Range };
-
-struct Record {
-    std::string path;
-    int count = 0;
-    static void Bind(RecordBinder<Record>& b) { b.field("path", &Record::path).field("count", &Record::count); }
-    bool operator==(const Record&) const = default;
-};
-
-// A component with one designer field of every kind the data files carry.
-class Everything : public Component {
-public:
-    int i = 0;
-    float f = 0;
-    bool b = false;
-    std::string s;
-    Mode mode = Mode::Point;
-    Vec2 v2;
-    Vec3 v3;
-    Color color;
-    std::vector<Color32> bytes;
-    Rect rect;
-    Mat4 matrix;
-    std::vector<int> list;
-    std::map<std::string, float> table;
-    Record record;
-    std::vector<Record> records;
-    Ref<GameObject> object;
-    Ref<Transform> transformRef;
-    Ref<Everything> sibling;
-    std::shared_ptr<TextAsset> text;
-    Event<> onDone;
-    std::string lastCall;
-    void Hit(const std::string& arg) { lastCall = arg; }
-
-    static void Bind(ClassBinder<Everything>& c) {
-        c.field("i", &Everything::i).field("f", &Everything::f).field("b", &Everything::b).field("s", &Everything::s)
-         .field("mode", &Everything::mode).field("v2", &Everything::v2).field("v3", &Everything::v3)
-         .field("color", &Everything::color).field("bytes", &Everything::bytes).field("rect", &Everything::rect).field("matrix", &Everything::matrix)
-         .field("list", &Everything::list)
-         .field("table", &Everything::table).field("record", &Everything::record)
-         .field("records", &Everything::records).field("object", &Everything::object)
-         .field("transformRef", &Everything::transformRef).field("sibling", &Everything::sibling)
-         .field("text", &Everything::text).field("onDone", &Everything::onDone)
-         .operation("Hit", &Everything::Hit);
-    }
-};
-
-}  // namespace
-
-template <>
-struct engine::EnumNames<Mode> {
-    static constexpr std::array names{"Point", "Circle", "Range"};
-};
-
-namespace {
+using Mode = Everything::Mode;
+using Record = Everything::Record;
 
 constexpr const char* kScene = R"({"objects": [
   {"name": "Root", "id": "root", "tag": "Canvas", "layer": "UI", "position": [1, 2, 3], "rotation": [0, 0, 90],
@@ -113,7 +60,8 @@ TEST_F(DataTest, EveryFieldKindLoads) {
     EXPECT_EQ(e->matrix.MultiplyPoint({1, 1, 0}), Vec3(7, 7, 0)) << "column by column: scale x 2, then move by (5, 6)";
     EXPECT_EQ(e->list, (std::vector<int>{1, 2, 3}));
     EXPECT_FLOAT_EQ(e->table["a"], 0.5f);
-    EXPECT_EQ(e->record, (Record{"x/y", 2}));
+    EXPECT_EQ(e->record.path, "x/y");
+    EXPECT_EQ(e->record.count, 2);
     ASSERT_EQ(e->records.size(), 2u);
     EXPECT_EQ(e->records[1].count, 9);
     ASSERT_TRUE(e->object);
@@ -215,6 +163,52 @@ TEST_F(DataTest, BadValuesAreNamedWithTheirPlaceAndSkipped) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "no object or component with the id 'none'"));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "missing resource 'Texts/missing'"));
     EXPECT_TRUE(GameObject::Find("A")->GetComponent<Everything>());
+}
+
+TEST_F(DataTest, AFieldOverriddenTwiceTakesTheLastValueAndItsReferencesOnly) {
+    // The second override of each field replaces the first: the list grows (and moves), the
+    // record's reference goes back to none, the event keeps one call of two.
+    WriteFile("Resources/Prefabs/Shelf.template.json", R"({"root": {"name": "Shelf",
+      "components": [{"type": "Everything"}], "children": [{"name": "Lid"}, {"name": "Box"}]}})");
+    WriteFile("Scenes/Shop.scene.json", R"({"objects": [{"template": "Prefabs/Shelf", "id": "shelf", "overrides": [
+      {"component": "Everything", "fields": {"objects": ["#shelf/Lid"], "record": {"target": "#shelf/Lid"},
+        "onDone": [{"target": "#shelf/Lid", "call": "Hit"}, {"target": "#shelf/Lid", "call": "Hit"}]}},
+      {"component": "Everything", "fields": {"objects": ["#shelf/Lid", "#shelf/Box", "#shelf/Lid"],
+        "record": {"target": null}, "onDone": [{"target": "#shelf/Box", "call": "Hit"}]}}]}]})");
+    E();
+    ASSERT_TRUE(engine::SceneManager::Of(E()).LoadNow("Shop"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Dump();
+    auto shelf = GameObject::Find("Shelf");
+    ASSERT_TRUE(shelf);
+    auto e = shelf->GetComponent<Everything>();
+    GameObject* lid = &shelf->transform().Find("Lid")->gameObject();
+    GameObject* box = &shelf->transform().Find("Box")->gameObject();
+    ASSERT_EQ(e->objects.size(), 3u);
+    EXPECT_EQ(e->objects[0].get(), lid);
+    EXPECT_EQ(e->objects[1].get(), box);
+    EXPECT_EQ(e->objects[2].get(), lid);
+    EXPECT_FALSE(e->record.target) << "the earlier override's reference does not come back";
+    ASSERT_EQ(e->onDone.persistentCalls.size(), 1u);
+    EXPECT_EQ(e->onDone.persistentCalls[0].target.get(), box);
+}
+
+TEST_F(DataTest, AFileLinkedFromOutsideItsFolderIsNotRead) {
+    WriteFile("outside/Trap.scene.json", R"({"objects": [{"name": "Trap"}]})");
+    WriteFile("outside/secret.txt", "no");
+    WriteFile("Resources/Texts/placeholder.txt", "");
+    namespace fs = std::filesystem;
+    fs::create_symlink(dir() / "outside/Trap.scene.json", dir() / "Scenes/Trap.scene.json");
+    fs::create_symlink(dir() / "Scenes/Main.scene.json", dir() / "Scenes/Alias.scene.json");
+    fs::create_symlink(dir() / "outside/secret.txt", dir() / "Resources/Texts/secret.txt");
+    fs::create_directory_symlink(dir() / "outside", dir() / "Resources/Outside");
+    E();
+    EXPECT_FALSE(engine::SceneManager::Of(E()).LoadNow("Trap"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Scene 'Trap' couldn't be loaded")) << log.Dump();
+    EXPECT_FALSE(GameObject::Find("Trap"));
+    EXPECT_TRUE(engine::SceneManager::Of(E()).LoadNow("Alias")) << "a link that stays inside is read";
+    EXPECT_TRUE(GameObject::Find("Root"));
+    EXPECT_FALSE(Resources::Load<TextAsset>("Texts/secret"));
+    EXPECT_FALSE(Resources::Load<TextAsset>("Outside/secret"));
 }
 
 TEST_F(DataTest, ResourcePathsStayInsideTheirFolders) {

@@ -108,6 +108,24 @@ TEST_F(TweenTest, DiesSilentlyWithItsTarget) {
     EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Dump();
 }
 
+TEST_F(TweenTest, ACompletionBoundToAnOwnerIsSkippedOnceTheOwnerIsGone) {
+    // The owner (a component of another object, as `this` is when a panel moves its child) dies
+    // first; the tween lives on with its target and completes without calling into the owner.
+    Transform& child = NewObject("Child");
+    auto panel = GameObject::Create("Panel")->AddComponent<Fader>();
+    auto keeper = GameObject::Create("Keeper")->AddComponent<Fader>();
+    Tween move = tween::LocalMoveX(child, 1, 0.5f).OnComplete(panel.get(), Record("panel"));
+    tween::LocalMoveY(child, 1, 0.5f).OnComplete(keeper.get(), Record("keeper"));
+    Sequence s = tween::NewSequence().Append(tween::Scale(child, 2, 0.5f)).OnComplete(panel.get(), Record("panel sequence"));
+    Frames(10);
+    Destroy(panel.get());
+    Frames(30);
+    EXPECT_EQ(child.localPosition().x, 1) << "the tween itself went on";
+    EXPECT_FALSE(move.IsActive());
+    EXPECT_FALSE(s.IsActive());
+    EXPECT_EQ(events, (std::vector<std::string>{"keeper"}));
+}
+
 TEST_F(TweenTest, TargetDestroyedByItsOwnCallback) {
     auto go = GameObject::Create("Puff");
     Transform& t = go->transform();

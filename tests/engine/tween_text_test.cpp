@@ -40,6 +40,32 @@ TEST(TextTyping, VisiblePrefixes) {
     EXPECT_EQ(TypedPrefix("abcd", 0), "");
 }
 
+TEST(TextTyping, TheRestAfterACutReopensItsTags) {
+    struct Case {
+        const char* text;
+        size_t count;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Hello", 2, "llo"},
+        {"Hello", 5, ""},
+        {"Hello", 9, ""},
+        {"h\xC3\xA9llo", 1, "\xC3\xA9llo"},                                   // never inside a code point
+        {"<color=#ff0000>red</color> dot", 2, "<color=#ff0000>d</color> dot"},
+        {"<color=#ff0000>red</color> dot", 3, " dot"},                          // closed at the cut
+        {"<b>bo<size=40>ld</size></b>!", 3, "<b><size=40>d</size></b>!"},
+        {"ab<b>c</b>", 2, "<b>c</b>"},                                          // opened at the cut
+        {"<b>x</b>", 3, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TextAfterCount(c.text, c.count), c.expected) << c.text << " / " << c.count;
+        // The two pages read as the whole.
+        EXPECT_EQ(VisibleLength(TypedPrefixCount(c.text, c.count)) + VisibleLength(TextAfterCount(c.text, c.count)),
+                  VisibleLength(c.text));
+    }
+    EXPECT_EQ(TextAfterCount("<b>xy</b>", 1, false), "b>xy</b>");
+}
+
 TEST_F(TweenTest, TypingAppendsToWhatTheFieldHolds) {
     std::string field = "Hi ";
     std::vector<std::string> seen;

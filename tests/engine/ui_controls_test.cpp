@@ -191,6 +191,27 @@ TEST_F(UiTest, ScrollViewFollowsADragThenKeepsWithinItsEdges) {
     EXPECT_NEAR(content.anchoredPosition().y, 400, 1e-3f);
 }
 
+TEST_F(UiTest, APressKeptAcrossFramesReadsItsCameraAsNoneOnceTheCameraIsGone) {
+    auto& view = Img("view", {0, 0}, {200, 200}, Color{1, 1, 1, 1}).rectTransform();
+    auto& content = Rect("content", {0, 0}, {200, 600}, &view);
+    auto scroll = view.gameObject().AddComponent<engine::ScrollRect>();
+    scroll->content = Ref<engine::RectTransform>(&content);
+    Frames();
+    in().Press(At(0, 0));
+    in().Move(At(0, 40));
+    Frames(2);
+    const engine::PointerEventData* data = engine::EventSystem::Current()->PointerData(-1);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->pressEventCamera(), camera.get());
+    engine::Destroy(&camera->gameObject());
+    EXPECT_EQ(data->pressEventCamera(), nullptr) << "destroyed: none at once";
+    // The scroll view still reads the press's camera while the drag goes on, frames later.
+    in().Move(At(0, 80));
+    Frames(3);
+    in().Release();
+    Frames();
+}
+
 TEST_F(UiTest, DataFilesBuildUiWithFieldsEventsAndReferences) {
     WriteFile("Resources/UI/Bar.template.json", R"({"root": {
       "name": "Bar", "rect": {"sizeDelta": [300, 100]},

@@ -88,7 +88,7 @@ TEST_F(DeviceSimTest, TheLoadingBlockerDimsThePageAndWaitsWithItsPanel) {
     if (!Renderer()->device()) GTEST_SKIP() << "no OpenGL ES context on this machine";
     ASSERT_TRUE(AdsManager::Instance().ShowInterstitialWithLoading());
     E().Step();
-    Color32 corner = PixelOnScreen(40, 700, "blocker");
+    Color32 corner = PixelOnScreen(40, 400, "blocker");
     EXPECT_TRUE(Near(corner, Color32{81, 103, 113, 255})) << "the home page's sky, dimmed: " << int(corner.r) << ","
                                                           << int(corner.g) << "," << int(corner.b);
     EXPECT_TRUE(Near(PixelOnScreen(330, 384, "blocker"), Color32{255, 248, 225, 255})) << "its panel";

@@ -1,4 +1,4 @@
-#include "game_fixture.h"
+#include "home_fixture.h"
 
 #include <fstream>
 
@@ -8,13 +8,22 @@
 #include "core/loading.h"
 #include "core/messenger.h"
 #include "core/unlock_manager.h"
+#include "engine/anim/skeleton_animation.h"
 #include "engine/app/application.h"
 #include "engine/audio/audio_source.h"
+#include "engine/data/prefs.h"
 #include "engine/data/scene_manager.h"
+#include "engine/particles/particle_system.h"
+#include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "ui/bone2d_armature.h"
+#include "ui/ui_effect.h"
 
 namespace {
 using namespace engine;
 using flowtest::GameTest;
+using flowtest::HomeFlowTest;
 
 class Listener : public Component {
 public:
@@ -134,3 +143,105 @@ TEST_F(LaunchFlowTest, AChangeToASceneOutsideTheBuildListLeavesThePlayerWhereThe
 }
 
 }  // namespace
+
+// ---- the home page, reached from the first scene and played by injected taps and keys ----
+
+TEST_F(HomeFlowTest, TheIntroPlaysThenPlayLeadsToTheStoryPageAndResetClearsTheProgress) {
+    std::ofstream(dataDir() / "prefs.json") << R"({"CurrentLv": 3, "UnlockMapLevel": 4})";
+    Ref<HomePageManager> page = ReachHomePage();
+    ASSERT_TRUE(page);
+    const double introStart = Now();
+    Ref<Button> play = page->btnPlay->GetComponent<Button>();
+
+    // The heroine walks in; the logo and Play are hidden, the corner buttons wait off the screen.
+    E().Step();
+    EXPECT_EQ(page->anim->timeScale, 1);
+    EXPECT_EQ(page->anim->state()->GetCurrent(0)->animationName(), "1start");
+    EXPECT_FALSE(page->logo->activeSelf());
+    EXPECT_EQ(page->btnPlay->transform().localScale(), Vec3(0, 0, 0));
+    EXPECT_FALSE(play->enabled());
+    Ref<UIEffect> privacy = page->btnPrivacy->GetComponent<UIEffect>();
+    EXPECT_LT(page->btnPrivacy->transform().position().x, privacy->targetPos().x - 2.9f);
+
+    // The back key during the intro asks to quit; pressing it again while the question is open asks
+    // nothing more; no leaves the game running and the intro going on.
+    PressBack();
+    Ref<ConfirmPopUpController> quit = Question();
+    ASSERT_TRUE(quit);
+    EXPECT_EQ(quit->txtInfo->text(), "Are you sure you want to quit this game?");
+    const int templateFontSize = quit->txtInfo->fontSize();
+    PressBack();
+    EXPECT_EQ(ConfirmPopUpController::instance, quit);
+    EXPECT_EQ(FindObjectsOfType<ConfirmPopUpController>().size(), 1u);
+    Answer(quit, false);
+    EXPECT_FALSE(ConfirmPopUpController::instance);
+    EXPECT_FALSE(Application::Of(E()).quitRequested());
+
+    // At 4.333 s the heroine stands by, the logo appears and its owl plays idle, then its action.
+    E().StepUntil([&] { return page->logo->activeSelf(); });
+    EXPECT_NEAR(Now() - introStart, 4.333, 2.0 / 60);
+    auto standby = page->anim->state()->GetCurrent(0);
+    EXPECT_EQ(standby->animationName(), "2standby");
+    EXPECT_TRUE(standby->loop);
+    auto owl = page->logo->transform().GetChild(0)->GetComponent<Bone2D::Armature>();
+    E().Step();
+    EXPECT_EQ(owl->animIndex(), 0);
+    E().StepSeconds(2.1);
+    EXPECT_EQ(owl->animIndex(), 1);
+
+    // About 9.8 s in, Play has grown in and takes taps; the corner buttons have arrived.
+    E().StepUntil([&] { return play->enabled(); });
+    EXPECT_NEAR(Now() - introStart, 4.333 + 3.5 + 1.5 + 0.5, 5.0 / 60);
+    EXPECT_NEAR(page->btnPlay->transform().localScale().x, 1, 1e-3);
+    for (const Ref<Image>& button : {page->btnPrivacy, page->btnReset, page->btnRateUs, page->btnMore}) {
+        Ref<UIEffect> effect = button->GetComponent<UIEffect>();
+        EXPECT_LT(Vec3::Distance(button->transform().position(), effect->targetPos()), 1e-3f) << button->name();
+    }
+    // Play pulses between 1 and 1.1 without end.
+    E().StepSeconds(0.8);
+    EXPECT_NEAR(page->btnPlay->transform().localScale().x, 1.1, 0.01);
+    E().StepSeconds(0.8);
+    EXPECT_NEAR(page->btnPlay->transform().localScale().x, 1, 0.01);
+    E().StepSeconds(0.8);
+    EXPECT_NEAR(page->btnPlay->transform().localScale().x, 1.1, 0.01);
+
+    // Reset asks in a larger type; yes leaves the map at its first level.
+    Tap("Reset");
+    Ref<ConfirmPopUpController> reset = Question();
+    ASSERT_TRUE(reset);
+    EXPECT_EQ(reset->txtInfo->text(), "Reset all progress?");
+    EXPECT_EQ(reset->txtInfo->fontSize(), templateFontSize + 5);
+    Answer(reset, true);
+    EXPECT_EQ(Prefs::GetInt("UnlockMapLevel", 0), 1);
+    EXPECT_EQ(Prefs::GetInt("CurrentLv", 0), 1);
+    EXPECT_EQ(UnlockManager::currentLv, 1);
+
+    // Play: the sparkles and sounds, then the story page behind the overlay.
+    Tap("Play");
+    EXPECT_EQ(Effects("Home/play"), 1);
+    EXPECT_EQ(Effects("Magic/magic_0"), 1);
+    EXPECT_TRUE(page->btnPlay->GetComponentInChildren<ParticleSystem>()->isPlaying());
+    ASSERT_TRUE(Loading::current);
+    EXPECT_EQ(Loading::current->nextScene, "StoryPage");
+    EXPECT_EQ(Loading::current->delay, 1.2f);
+    E().StepUntil([] { return SceneManager::GetActiveScene().name == "StoryPage"; }, 900);
+    ASSERT_EQ(SceneManager::GetActiveScene().name, "StoryPage");
+    EXPECT_TRUE(Loading::current) << "the story page loads behind the overlay";
+    E().StepUntil([] { return !Loading::current; }, 120);
+    EXPECT_FALSE(Loading::current);
+    EXPECT_TRUE(GamePageManager::gamePageInstance);
+    EXPECT_FALSE(log.Contains("Sound not found")) << log.Dump();
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Dump();
+}
+
+TEST_F(HomeFlowTest, YesToTheQuitQuestionEndsTheGame) {
+    ASSERT_TRUE(ReachHomePage());
+    PressBack();
+    Ref<ConfirmPopUpController> quit = Question();
+    ASSERT_TRUE(quit);
+    Tap(*quit->transform().Find("Container/Yes"));
+    E().StepSeconds(1.2);
+    EXPECT_FALSE(Application::Of(E()).quitRequested()) << "the answer comes once the popup has closed";
+    E().StepSeconds(0.2);
+    EXPECT_TRUE(Application::Of(E()).quitRequested());
+}

@@ -178,6 +178,10 @@ std::vector<std::string> AllScenes() {
     return names;
 }
 
+// Game seconds a scene's intro takes beyond the first 150 frames before its buttons are all in,
+// stepped in tenths of a second (drawing each 1/60 s would only make the test slow).
+double LongerIntro(const std::string& scene) { return scene == "HomePage" ? 8 : 0; }
+
 TEST_F(WindowShapesTest, EveryScenesTouchTargetsAndTextsLieInsideTheScreenAtEveryShape) {
     const std::vector<std::string> scenes = AllScenes();
     ASSERT_GE(scenes.size(), 6u);
@@ -188,6 +192,7 @@ TEST_F(WindowShapesTest, EveryScenesTouchTargetsAndTextsLieInsideTheScreenAtEver
             if (!run.drawing()) GTEST_SKIP() << "no OpenGL ES context on this machine";
             ASSERT_TRUE(engine::SceneManager::Of(run.E()).LoadNow(scene));
             run.E().StepFrames(150);  // what slides in has arrived; the launch has its overlay up
+            for (double t = 0; t < LongerIntro(scene); t += 0.1) run.E().Step(0.1);
             ASSERT_EQ(Screen::width(), shape.width);
             ASSERT_EQ(Screen::height(), shape.height);
             Keep(run.E(), scene + "_" + std::to_string(shape.width) + "x" + std::to_string(shape.height));

@@ -99,9 +99,10 @@ TEST_F(SavePictureTest, OnThePhoneTheSaveListsTheFileInTheGalleryAndAnswersBefor
     facade.OnImageSaveSuccessed.Add([&] { ++saved; });
     facade.OnImageSaveFailed.Add([&] { ++failed; });
 
-    std::time_t before = std::time(nullptr);
+    // The clock the save reads: time() can lag it by a tick at a second's turn.
+    std::time_t before = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::string path = facade.sharePlugin().SaveImage("Brindlemoor", kJpeg, static_cast<int>(kJpeg.size()));
-    std::time_t after = std::time(nullptr);
+    std::time_t after = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     EXPECT_EQ(saved, 1);
     fs::path file(path);
     EXPECT_EQ(file.parent_path(), dir() / "sd" / "Brindlemoor");
