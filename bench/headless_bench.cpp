@@ -1,11 +1,13 @@
 // Headless runs of the game as `brindlemoor --headless` makes them (offscreen surface, desktop
 // platform, the real scenes and generated assets): each iteration steps one run of frames of 1/60 s
-// on a fresh engine; "speedup" is game time over wall time.
+// on a fresh engine; "speedup" is game time over wall time, "slowestFrameMs" the longest single
+// frame of any run (a stall shows there, however fast the run is on the whole).
 //   LaunchToHome  the first scene for 8 s of game time, by which the home page shows
 //   ToolTest      the tool test scene for 10 s
 // GAME_DRAW_EVERY_FRAME=1 in the environment draws every frame, as `--draw-every-frame` does.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -25,7 +27,7 @@ void RunScene(benchmark::State& state, const char* scene, double seconds, const 
     a.headless = true;
     a.drawEveryFrame = std::getenv("GAME_DRAW_EVERY_FRAME") != nullptr;
     a.dataDir = (std::filesystem::temp_directory_path() / "headless-bench").string();
-    double game = 0, wall = 0;
+    double game = 0, wall = 0, slowest = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove_all(a.dataDir);
@@ -37,9 +39,16 @@ void RunScene(benchmark::State& state, const char* scene, double seconds, const 
             return;
         }
         state.ResumeTiming();
-        auto t0 = std::chrono::steady_clock::now();
-        e->StepSeconds(seconds);
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        using Clock = std::chrono::steady_clock;
+        const auto t0 = Clock::now();
+        auto frameStart = t0;
+        for (int frame = 0; frame < static_cast<int>(seconds * 60 + 0.5); ++frame) {
+            e->Step();
+            const auto now = Clock::now();
+            slowest = std::max(slowest, std::chrono::duration<double>(now - frameStart).count());
+            frameStart = now;
+        }
+        wall += std::chrono::duration<double>(Clock::now() - t0).count();
         game += seconds;
         state.PauseTiming();
         if (mustReach && engine::SceneManager::GetActiveScene().name != mustReach) {
@@ -50,6 +59,7 @@ void RunScene(benchmark::State& state, const char* scene, double seconds, const 
         state.ResumeTiming();
     }
     state.counters["speedup"] = wall > 0 ? game / wall : 0;
+    state.counters["slowestFrameMs"] = slowest * 1000;
 }
 
 void BM_LaunchToHome(benchmark::State& state) { RunScene(state, "Launch", 8, "HomePage"); }
