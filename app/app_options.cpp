@@ -37,7 +37,9 @@ bool ParseSize(const std::string& s, int& width, int& height) {
 
 std::string UsageText() {
     return "Usage: brindlemoor [options]\n"
-           "  --headless           run without a window, stepping exact frames of 1/60 s\n"
+           "  --headless           run without a window, stepping exact frames of 1/60 s; only the\n"
+           "                       frames looked at (a screenshot, a pixel read) are drawn\n"
+           "  --draw-every-frame   headless, draw every frame all the same\n"
            "  --frames N           stop after N frames\n"
            "  --seconds S          stop after S seconds of game clock\n"
            "  --scene NAME         start in the scene NAME\n"
@@ -66,6 +68,7 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
         };
         std::string v;
         if (a == "--headless") o.headless = true;
+        else if (a == "--draw-every-frame") o.drawEveryFrame = true;
         else if (a == "--autoplay") o.autoplay = true;
         else if (a == "--device-sim") o.deviceSim = true;
         else if (a == "--help" || a == "-h") o.help = true;

@@ -9,6 +9,7 @@ namespace app {
 
 struct AppOptions {
     bool headless = false;
+    bool drawEveryFrame = false;  // headless: draw every frame, not only those looked at
     int frames = -1;        // stop after this many frames (-1: run until quit)
     double seconds = -1;    // stop after this much game-clock time
     std::string scene;      // start in this scene instead of the first of the build list

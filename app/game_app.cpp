@@ -62,6 +62,7 @@ engine::EngineOptions MakeEngineOptions(const AppOptions& options) {
     e.dataDir = options.dataDir.empty() ? DefaultDataDir() : fs::path(options.dataDir);
     e.headless = options.headless;
     e.graphics = options.headless ? engine::GraphicsMode::Offscreen : engine::GraphicsMode::Window;
+    e.drawEveryFrame = !options.headless || options.drawEveryFrame;
     e.screenWidth = options.width;
     e.screenHeight = options.height;
     return e;

@@ -1,7 +1,10 @@
 // A frame of the level test scene's logic (no drawing) during play: with the tool bar in and a
 // tool dragged over the garden (its drag, hover tests and tool events, the drag hint's loop, the
 // tweens and sounds), and during a start-story line (two skeletal characters, the subtitle typed,
-// the voice playing). Goal: at most 0.5 ms a frame on one core.
+// the voice playing); and the same for level 1 during play (its tool bar in, three skeletal
+// characters animating, a finger moving over the meadow) and its crystal mini-game's busiest frame
+// (the wand rubbed over the stove: hover tests, the fill and its progress bar, the looping drag
+// hint and the tweens). Goal: at most 0.5 ms a frame on one core.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -14,7 +17,11 @@
 #include "engine/engine_types.h"
 #include "engine/input/input_injector.h"
 #include "engine/ui/rect_util.h"
+#include "levels/level1/level1.h"
 #include "levels/level_test/level_test.h"
+#include "minigames/make_crystal_popup.h"
+#include "sdk/ads_manager.h"
+#include "ui/base_popup.h"
 
 namespace {
 
@@ -26,7 +33,8 @@ struct Bench {
     Vec2 held;
     int frame = 0;
 
-    bool Make() {
+    bool Make() { return Open("LevelTest") && Find(); }
+    bool Open(const char* scene) {
         app::RegisterAllTypes();
         Log::SetPrintLevel(LogLevel::Error);
         app::AppOptions a;
@@ -36,8 +44,12 @@ struct Bench {
         o.graphics = GraphicsMode::Null;
         engine = std::make_unique<Engine>(o);
         InstallEngineSystems(*engine);
-        if (!SceneManager::Of(*engine).LoadNow("LevelTest")) return false;
+        AdsManager::Instance();
+        if (!SceneManager::Of(*engine).LoadNow(scene)) return false;
         engine->Step();
+        return true;
+    }
+    bool Find() {
         Ref<LevelTest::LevelPageManager> page = LevelTest::LevelPageManager::Instance;
         if (!page || !page->gameViewController) return false;
         view = page->gameViewController;
@@ -102,5 +114,70 @@ void BM_LevelFrameStoryLine(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LevelFrameStoryLine)->Unit(benchmark::kMicrosecond);
+
+// Level 1 with its start story over and its tool bar in.
+struct Level1Bench : Bench {
+    Ref<Level1::GameViewController> level;
+    bool Make() {
+        if (!Open("Level1")) return false;
+        level = Level1::LevelPageManager::Instance ? Level1::LevelPageManager::Instance->gameViewController : nullptr;
+        if (!level || !level->startStory) return false;
+        level->startStory->SkipAll();
+        engine->StepSeconds(3);
+        return level->gaming->gameObject().activeSelf();
+    }
+    // A finger pressed on the meadow and carried to `to`.
+    void Hold(Vec2 from, Vec2 to) {
+        held = to;
+        in().Press(from);
+        in().NextFrame();
+        for (int i = 1; i <= 20; ++i) {
+            in().Move(Vec2::LerpUnclamped(from, to, i / 20.0f));
+            in().NextFrame();
+        }
+        while (in().Pending()) engine->Step();
+    }
+};
+
+void BM_Level1FrameDuringPlay(benchmark::State& state) {
+    Level1Bench b;
+    if (!b.Make()) {
+        state.SkipWithError("level 1 did not reach its tools");
+        return;
+    }
+    b.Hold({600, 500}, {640, 460});
+    for (auto _ : state) b.DragFrame();
+}
+BENCHMARK(BM_Level1FrameDuringPlay)->Unit(benchmark::kMicrosecond);
+
+void BM_CrystalBusiestFrame(benchmark::State& state) {
+    Level1Bench b;
+    if (!b.Make()) {
+        state.SkipWithError("level 1 did not reach its tools");
+        return;
+    }
+    b.level->OnToolCrystalClick(nullptr);
+    b.engine->StepSeconds(1.5);
+    Ref<MakeCrystalPopup> popup = FindObjectOfType<MakeCrystalPopup>();
+    if (!popup) {
+        state.SkipWithError("the crystal mini-game did not open");
+        return;
+    }
+    // Through the first steps to the wand: the stones tapped away, the tray's stones dropped in.
+    for (Transform* stone : popup->stones->transform().children()) popup->OnGetStoneClick(&stone->gameObject());
+    b.engine->StepSeconds(2.5);
+    for (Transform* stone : popup->canvasButtom->transform().Find("toolUI")->children())
+        popup->OnStoneHover(stone->GetComponent<CollisionTriggerTool>().get());
+    b.engine->StepSeconds(2.5);
+    const Vec2 wand = RectTransformUtility::ScreenPointOf(*popup->magicTool->transform().AsRect());
+    const Vec2 stove = RectTransformUtility::ScreenPointOf(*popup->stove->transform().AsRect());
+    b.Hold(wand, stove);
+    for (auto _ : state) {
+        popup->magicV = 0;  // the fill never ends
+        b.DragFrame();
+    }
+    if (popup->magicV <= 0) state.SkipWithError("the wand was not over the stove");
+}
+BENCHMARK(BM_CrystalBusiestFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -100,13 +100,11 @@ Mat4 Mat4::Ortho(float l, float r, float b, float t, float n, float f) {
 }
 
 Mat4 Mat4::operator*(const Mat4& o) const {
+    // Column by column, a whole column at a time (the compiler keeps each in one vector register).
     Mat4 r;
     for (int c = 0; c < 4; ++c)
-        for (int row = 0; row < 4; ++row) {
-            float s = 0;
-            for (int k = 0; k < 4; ++k) s += m[k][row] * o.m[c][k];
-            r.m[c][row] = s;
-        }
+        for (int row = 0; row < 4; ++row)
+            r.m[c][row] = m[0][row] * o.m[c][0] + m[1][row] * o.m[c][1] + m[2][row] * o.m[c][2] + m[3][row] * o.m[c][3];
     return r;
 }
 

@@ -5,6 +5,7 @@
 #include "minigames/make_eyewash_popup.h"
 #include "minigames/make_conch_popup.h"
 #include "minigames/make_magic_popup.h"
+#include "minigames/make_crystal_popup.h"
 #include "minigames/make_stars_popup.h"
 #include "minigames/mini_game_pop_up.h"
 
@@ -16,6 +17,7 @@ void RegisterMinigamesGameTypes() {
     r.Register<MakeEyewashPopup, MiniGamePopUp>();
     r.Register<MakeConchPopup, MiniGamePopUp>();
     r.Register<MakeMagicPopup, MiniGamePopUp>();
+    r.Register<MakeCrystalPopup, MiniGamePopUp>();
     // the level test scene's mini-game
     r.Register<MakeStarsPopup, MiniGamePopUp>();
 }

@@ -8,8 +8,6 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return m_gameObject->transform(); }
-
 const std::string& Component::name() const { return m_gameObject->name(); }
 
 const std::string& Component::tag() const { return m_gameObject->tag(); }

@@ -38,7 +38,7 @@ public:
     ~Component() override;
 
     GameObject& gameObject() const { return *m_gameObject; }
-    Transform& transform() const;
+    Transform& transform() const { return *m_transform; }
     const std::string& name() const override;
     const std::string& tag() const;
     bool CompareTag(std::string_view tag) const;
@@ -100,13 +100,17 @@ private:
     friend GameObject& CreateStagedObject(std::string name, Transform* parent, bool rect, bool activeSelf);
 
     GameObject* m_gameObject = nullptr;  // owner; outlives the component
+    Transform* m_transform = nullptr;    // the owner's, kept here for the per-frame updates
     const ClassInfo* m_class = nullptr;
     bool m_enabled = true;
     bool m_awoken = false;
     bool m_started = false;
     bool m_live = false;  // OnEnable ran and OnDisable has not
+    bool m_hooksRun = false;  // started and live: the per-frame hooks are called
     bool m_destroyCalled = false;
-    size_t m_behaviourIndex = SIZE_MAX;  // place in the engine's per-frame list
+    static constexpr uint32_t kNoHookSlot = UINT32_MAX;
+    // Places in the engine's lists of Update, LateUpdate and FixedUpdate (the bits of kHook...).
+    uint32_t m_hookSlots[3] = {kNoHookSlot, kNoHookSlot, kNoHookSlot};
 };
 
 template <class T>

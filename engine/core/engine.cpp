@@ -17,12 +17,12 @@ Engine::Engine(EngineOptions options)
     : m_options(std::move(options)),
       m_routines(m_time) {
     m_previous = s_current;
-    s_current = this;
+    MakeCurrent(this);
 }
 
 Engine::~Engine() {
     Engine* saved = s_current;
-    s_current = this;
+    MakeCurrent(this);
     DestroyAllObjects();
     m_routines.StopAll();
     m_systems.clear();
@@ -31,7 +31,12 @@ Engine::~Engine() {
         m_serviceSlots[m_services.back().slot] = nullptr;
         m_services.pop_back();
     }
-    s_current = saved == this ? m_previous : saved;
+    MakeCurrent(saved == this ? m_previous : saved);
+}
+
+void Engine::MakeCurrent(Engine* engine) {
+    s_current = engine;
+    Time::s_current = engine ? &engine->m_time : nullptr;
 }
 
 Engine& Engine::Current() {
@@ -57,7 +62,7 @@ void Engine::LogException(const Component* who, const char* what, const char* me
 
 void Engine::Step(double deltaSeconds) {
     Engine* saved = s_current;
-    s_current = this;
+    MakeCurrent(this);
     m_inFrame = true;
 
     RunPosted();
@@ -74,10 +79,10 @@ void Engine::Step(double deltaSeconds) {
     for (auto& s : m_systems) s->OnInput(*this);
     RunFixedSteps();
     RunStarts();
-    RunHook(kHookUpdate);
+    RunHook(kHookUpdate, "Update", [](Component& c) { c.Update(); });
     m_routines.RunFramePhase();
     for (auto& s : m_systems) s->OnUpdate(*this);
-    RunHook(kHookLateUpdate);
+    RunHook(kHookLateUpdate, "LateUpdate", [](Component& c) { c.LateUpdate(); });
     for (auto& s : m_systems) s->OnDraw(*this);
     m_routines.RunEndOfFrame();
     for (auto& s : m_systems) s->OnEndFrame(*this);
@@ -85,7 +90,7 @@ void Engine::Step(double deltaSeconds) {
     CompactBehaviours();
 
     m_inFrame = false;
-    s_current = saved;
+    MakeCurrent(saved);
 }
 
 void Engine::StepFrames(int frames, double deltaSeconds) {
@@ -114,7 +119,7 @@ void Engine::RunFixedSteps() {
         m_time.fixedStepCount++;
         m_time.inFixedStep = true;
         m_time.deltaTime = m_time.fixedDeltaTime;
-        RunHook(kHookFixedUpdate);
+        RunHook(kHookFixedUpdate, "FixedUpdate", [](Component& c) { c.FixedUpdate(); });
         for (auto& s : m_systems) s->OnFixedStep(*this);
         m_routines.RunFixedStep();
         m_time.inFixedStep = false;
@@ -128,30 +133,47 @@ void Engine::RunStarts() {
         Component* c = m_pendingStart[i].get();
         if (!c || c->m_started || !c->m_live) continue;
         c->m_started = true;
+        c->m_hooksRun = true;
         Guard(c, "Start", [c] { c->Start(); });
     }
     m_pendingStart.clear();
 }
 
-void Engine::RunHook(uint32_t bit) {
-    const size_t n = m_behaviours.size();
+namespace {
+// The list (and slot) of a per-frame hook bit.
+constexpr size_t HookListOf(uint32_t bit) { return bit == kHookUpdate ? 0 : bit == kHookLateUpdate ? 1 : 2; }
+}  // namespace
+
+template <class Call>
+void Engine::RunHook(uint32_t bit, const char* what, Call call) {
+    // Components added by the hooks join the list but wait for the next frame.
+    std::vector<Component*>& list = m_hookLists[HookListOf(bit)];
+    const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = m_behaviours[i];
-        if (!c || !(c->m_class->hookMask() & bit) || !c->m_live || !c->m_started || c->IsDestroyed()) continue;
-        switch (bit) {
-            case kHookUpdate: Guard(c, "Update", [c] { c->Update(); }); break;
-            case kHookLateUpdate: Guard(c, "LateUpdate", [c] { c->LateUpdate(); }); break;
-            case kHookFixedUpdate: Guard(c, "FixedUpdate", [c] { c->FixedUpdate(); }); break;
-            default: break;
-        }
+        Component* c = list[i];
+        if (!c || !c->m_hooksRun || c->IsDestroyed()) continue;
+        Guard(c, what, [&] { call(*c); });
     }
 }
 
 void Engine::CompactBehaviours() {
     if (!m_behavioursDirty) return;
-    std::erase(m_behaviours, nullptr);
-    for (size_t i = 0; i < m_behaviours.size(); ++i) m_behaviours[i]->m_behaviourIndex = i;
+    for (size_t h = 0; h < std::size(m_hookLists); ++h) {
+        std::erase(m_hookLists[h], nullptr);
+        for (size_t i = 0; i < m_hookLists[h].size(); ++i) m_hookLists[h][i]->m_hookSlots[h] = static_cast<uint32_t>(i);
+    }
     m_behavioursDirty = false;
+}
+
+void Engine::ForgetHooks(Component& c) {
+    for (size_t h = 0; h < std::size(m_hookLists); ++h) {
+        uint32_t slot = c.m_hookSlots[h];
+        if (slot < m_hookLists[h].size() && m_hookLists[h][slot] == &c) {
+            m_hookLists[h][slot] = nullptr;
+            m_behavioursDirty = true;
+        }
+        c.m_hookSlots[h] = Component::kNoHookSlot;
+    }
 }
 
 void Engine::Post(std::function<void()> fn) {
@@ -203,9 +225,13 @@ std::vector<GameObject*> Engine::RootObjects() const {
 }
 
 void Engine::RegisterComponent(Component& c) {
-    if (c.m_class->hookMask() == 0) return;
-    c.m_behaviourIndex = m_behaviours.size();
-    m_behaviours.push_back(&c);
+    const uint32_t mask = c.m_class->hookMask();
+    for (uint32_t bit : {kHookUpdate, kHookLateUpdate, kHookFixedUpdate}) {
+        if (!(mask & bit)) continue;
+        std::vector<Component*>& list = m_hookLists[HookListOf(bit)];
+        c.m_hookSlots[HookListOf(bit)] = static_cast<uint32_t>(list.size());
+        list.push_back(&c);
+    }
 }
 
 void Engine::QueueStart(Component& c) { m_pendingStart.emplace_back(&c); }
@@ -219,6 +245,7 @@ void Engine::CallAwake(Component& c) {
 void Engine::CallEnable(Component& c) {
     if (c.m_live || c.IsDestroyed()) return;
     c.m_live = true;
+    c.m_hooksRun = c.m_started;
     Guard(&c, "OnEnable", [&c] { c.OnEnable(); });
     if (!c.m_started) QueueStart(c);
 }
@@ -226,6 +253,7 @@ void Engine::CallEnable(Component& c) {
 void Engine::CallDisable(Component& c) {
     if (!c.m_live) return;
     c.m_live = false;
+    c.m_hooksRun = false;
     Guard(&c, "OnDisable", [&c] { c.OnDisable(); });
 }
 
@@ -316,10 +344,7 @@ void Engine::DestroyNow(Component& c) {
         Guard(&c, "OnDestroy", [&c] { c.OnDestroy(); });
     }
     Forget(&c);
-    if (c.m_behaviourIndex != SIZE_MAX && c.m_behaviourIndex < m_behaviours.size()) {
-        m_behaviours[c.m_behaviourIndex] = nullptr;
-        m_behavioursDirty = true;
-    }
+    ForgetHooks(c);
     auto& list = go.m_components;
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i].get() == &c) {
@@ -359,10 +384,7 @@ void Engine::FinalizeObject(GameObject& go) {
         Forget(g);
         for (auto& c : g->m_components) {
             Forget(c.get());
-            if (c->m_behaviourIndex != SIZE_MAX && c->m_behaviourIndex < m_behaviours.size()) {
-                m_behaviours[c->m_behaviourIndex] = nullptr;
-                m_behavioursDirty = true;
-            }
+            ForgetHooks(*c);
         }
     }
     for (GameObject* g : doomed) {
@@ -391,7 +413,7 @@ void Engine::DestroyAllObjects() {
     ProcessDestroyQueue();
     m_delayedDestroy.clear();
     m_pendingStart.clear();
-    m_behaviours.clear();
+    for (auto& list : m_hookLists) list.clear();
 }
 
 }  // namespace engine

@@ -66,6 +66,12 @@ struct EngineOptions {
     std::filesystem::path dataDir;    // the user's data folder (preferences, screenshots)
     bool headless = true;
     GraphicsMode graphics = GraphicsMode::Null;
+    // Offscreen, whether every frame is drawn. When not, a frame is drawn only once something looks
+    // at it: reads pixels of the screen or of a camera's target, draws straight onto one of them, or
+    // saves a screenshot. A window always draws every frame.
+    bool drawEveryFrame = true;
+    // In a window, whether the swap waits for the display's refresh.
+    bool vsync = true;
     int screenWidth = 1024;  // the design screen of the game
     int screenHeight = 768;
 };
@@ -193,11 +199,14 @@ private:
     void CallEnable(Component& c);
     void CallDisable(Component& c);
     void RunStarts();
-    void RunHook(uint32_t bit);
+    template <class Call>
+    void RunHook(uint32_t bit, const char* what, Call call);
+    void ForgetHooks(Component& c);
     void RunFixedSteps();
     void RunPosted();
     void CompactBehaviours();
 
+    static void MakeCurrent(Engine* engine);
     static inline Engine* s_current = nullptr;
     Engine* m_previous = nullptr;
 
@@ -216,7 +225,9 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> m_objects;
     std::vector<GameObject*> m_roots;
-    std::vector<Component*> m_behaviours;  // components with per-frame hooks; null once gone
+    // The components with each per-frame hook (by bit of kHook...), in the order they were added;
+    // null once gone. A frame's dispatch reads one list and the components it calls.
+    std::vector<Component*> m_hookLists[3];
     bool m_behavioursDirty = false;
     std::vector<Ref<Component>> m_pendingStart;
     std::vector<Object*> m_destroyQueue;  // destruction requested this frame, not yet finalized

@@ -15,6 +15,7 @@ Ref<GameObject> GameObject::Create(std::string name) {
     auto t = std::make_unique<Transform>();
     go.m_transform = t.get();
     t->m_gameObject = &go;
+    t->m_transform = t.get();
     t->m_class = &ClassOf<Transform>();
     t->m_awoken = true;
     go.m_components.push_back(std::move(t));
@@ -34,10 +35,11 @@ RectTransform& GameObject::EnsureRectTransform() {
     auto rt = std::make_unique<RectTransform>();
     Transform& old = *m_transform;
     rt->m_gameObject = this;
+    rt->m_transform = rt.get();
     rt->m_class = &ClassOf<RectTransform>();
     rt->m_awoken = true;
     rt->m_localPosition = old.m_localPosition;
-    rt->m_localRotation = old.m_localRotation;
+    rt->m_localRotation = old.localRotation();
     rt->m_localScale = old.m_localScale;
     rt->m_parent = old.m_parent;
     rt->m_children = std::move(old.m_children);
@@ -50,12 +52,14 @@ RectTransform& GameObject::EnsureRectTransform() {
     RectTransform& ref = *rt;
     m_transform = rt.get();
     m_components[0] = std::move(rt);  // the old transform is deleted; its handles read as none
+    for (auto& c : m_components) c->m_transform = m_transform;
     return ref;
 }
 
 void GameObject::Attach(std::unique_ptr<Component> owned, const ClassInfo& info) {
     Component& c = *owned;
     c.m_gameObject = this;
+    c.m_transform = m_transform;
     c.m_class = &info;
     m_components.push_back(std::move(owned));
     Engine& e = Engine::Current();

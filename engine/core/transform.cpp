@@ -10,8 +10,7 @@ namespace engine {
 
 // ---- Transform ----
 
-void Transform::MarkDirty() {
-    if (m_worldDirty) return;  // descendants of a dirty node are dirty already
+void Transform::MarkSubtreeDirty() {
     m_worldDirty = true;
     ++m_version;
     ++s_anyVersion;
@@ -20,19 +19,12 @@ void Transform::MarkDirty() {
 
 uint64_t Transform::version() const { return m_version; }
 
-void Transform::SetLocalPosition(Vec3 p) {
-    m_localPosition = p;
-    OnLocalPositionChanged();
-}
+void Transform::AnchoredFromLocal() { static_cast<RectTransform*>(this)->UpdateAnchoredFromLocal(); }
 
-void Transform::OnLocalPositionChanged() {
-    if (m_isRect) static_cast<RectTransform*>(this)->UpdateAnchoredFromLocal();
-    MarkDirty();
-}
-
-void Transform::SetLocalRotation(Quat q) {
-    m_localRotation = q.Normalized();
-    MarkDirty();
+void Transform::ResolveRotation() const {
+    if (m_rotationPending == RotationPending::FromEuler) m_localRotation = Quat::Euler(m_localEuler);
+    m_localRotation = m_localRotation.Normalized();
+    m_rotationPending = RotationPending::None;
 }
 
 void Transform::SetLocalScale(Vec3 s) {
@@ -42,7 +34,7 @@ void Transform::SetLocalScale(Vec3 s) {
 
 const Mat4& Transform::localToWorldMatrix() const {
     if (m_worldDirty) {
-        Mat4 local = Mat4::TRS(m_localPosition, m_localRotation, m_localScale);
+        Mat4 local = Mat4::TRS(m_localPosition, localRotation(), m_localScale);
         m_world = m_parent ? m_parent->localToWorldMatrix() * local : local;
         m_worldDirty = false;
     }
@@ -54,7 +46,7 @@ Vec3 Transform::position() const { return localToWorldMatrix().GetColumn3(3); }
 void Transform::SetPosition(Vec3 p) { SetLocalPosition(m_parent ? m_parent->InverseTransformPoint(p) : p); }
 
 Quat Transform::rotation() const {
-    return m_parent ? (m_parent->rotation() * m_localRotation).Normalized() : m_localRotation;
+    return m_parent ? (m_parent->rotation() * localRotation()).Normalized() : localRotation();
 }
 
 void Transform::SetRotation(Quat q) {
@@ -70,7 +62,7 @@ void Transform::Translate(Vec3 delta, Space space) {
 
 void Transform::Rotate(Vec3 eulerDegrees, Space space) {
     Quat r = Quat::Euler(eulerDegrees);
-    if (space == Space::Self) SetLocalRotation(m_localRotation * r);
+    if (space == Space::Self) SetLocalRotation(localRotation() * r);
     else SetRotation(r * rotation());
 }
 

@@ -1,6 +1,10 @@
 // Transforms: position, rotation and scale in a hierarchy. UI elements use RectTransform, which adds
 // anchors, pivot, anchored position and size inside the parent's rectangle. World and UI share one
 // hierarchy: a canvas sits in the world and its elements have world positions like any object.
+//
+// Setting a pose only stores it: the rotation given as Euler angles (or as a quaternion still to be
+// normalised) and the world matrix are worked out when they are first read, so an object moved and
+// turned every frame costs nothing more until something reads where it is.
 #pragma once
 
 #include <vector>
@@ -20,11 +24,25 @@ public:
 
     // Local pose, relative to the parent.
     Vec3 localPosition() const { return m_localPosition; }
-    void SetLocalPosition(Vec3 p);
-    Quat localRotation() const { return m_localRotation; }
-    void SetLocalRotation(Quat q);
-    Vec3 localEulerAngles() const { return m_localRotation.EulerAngles(); }
-    void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(Quat::Euler(degrees)); }
+    void SetLocalPosition(Vec3 p) {
+        m_localPosition = p;
+        OnLocalPositionChanged();
+    }
+    Quat localRotation() const {
+        if (m_rotationPending != RotationPending::None) ResolveRotation();
+        return m_localRotation;
+    }
+    void SetLocalRotation(Quat q) {
+        m_localRotation = q;
+        m_rotationPending = RotationPending::Normalize;
+        MarkDirty();
+    }
+    Vec3 localEulerAngles() const { return localRotation().EulerAngles(); }
+    void SetLocalEulerAngles(Vec3 degrees) {
+        m_localEuler = degrees;
+        m_rotationPending = RotationPending::FromEuler;
+        MarkDirty();
+    }
     Vec3 localScale() const { return m_localScale; }
     void SetLocalScale(Vec3 s);
 
@@ -81,9 +99,20 @@ public:
     static uint64_t anyVersion() { return s_anyVersion; }
 
 protected:
-    void MarkDirty();
-    void OnLocalPositionChanged();
+    // The world pose may have changed: the matrix is made again when next read.
+    void MarkDirty() {
+        if (!m_worldDirty) MarkSubtreeDirty();  // descendants of a dirty node are dirty already
+    }
+    void OnLocalPositionChanged() {
+        if (m_isRect) AnchoredFromLocal();
+        MarkDirty();
+    }
+
+    // What the frame's updates touch comes first.
+    enum class RotationPending : uint8_t { None, Normalize, FromEuler };
     bool m_isRect = false;
+    mutable bool m_worldDirty = true;
+    mutable RotationPending m_rotationPending = RotationPending::None;
     Vec3 m_localPosition;
 
 private:
@@ -92,14 +121,17 @@ private:
     friend class RectTransform;
     friend GameObject& CreateStagedObject(std::string name, Transform* parent, bool rect, bool activeSelf);
 
+    void MarkSubtreeDirty();
+    void AnchoredFromLocal();
+    void ResolveRotation() const;
     void RemoveChild(Transform* child);
 
-    Quat m_localRotation;
+    Vec3 m_localEuler;               // the rotation as last set in degrees, while FromEuler is pending
+    mutable Quat m_localRotation;    // normalised once no rotation is pending
     Vec3 m_localScale{1, 1, 1};
     Transform* m_parent = nullptr;           // engine-owned hierarchy links
     std::vector<Transform*> m_children;
     mutable Mat4 m_world;
-    mutable bool m_worldDirty = true;
     mutable uint64_t m_version = 1;
     static inline uint64_t s_anyVersion = 1;
 };

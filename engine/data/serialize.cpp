@@ -97,6 +97,7 @@ GameObject& CreateStagedObject(std::string name, Transform* parent, bool rect, b
     GameObject& go = e.AdoptObject(std::unique_ptr<GameObject>(new GameObject(std::move(name))));
     std::unique_ptr<Transform> t = rect ? std::make_unique<RectTransform>() : std::make_unique<Transform>();
     t->m_gameObject = &go;
+    t->m_transform = t.get();
     t->m_class = rect ? &ClassOf<RectTransform>() : &ClassOf<Transform>();
     t->m_awoken = true;
     go.m_transform = t.get();

@@ -1,6 +1,8 @@
 #include "engine/render/draw_device.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include "engine/core/log.h"
 #include "engine/render/gpu.h"
@@ -9,20 +11,51 @@
 
 namespace engine {
 
+namespace {
+
+// The first storage of a streaming buffer; it doubles as needed.
+constexpr size_t kStreamStart = 256 * 1024;
+
+// Points the vertex attributes at vertices that start `offset` bytes into the bound buffer.
+void PointAttributes(size_t offset) {
+    const GLsizei stride = sizeof(DrawVertex);
+    auto at = [offset](size_t field) { return reinterpret_cast<void*>(offset + field); };
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(DrawVertex, position)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(DrawVertex, uv)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(DrawVertex, color)));
+}
+
+}  // namespace
+
+size_t DrawDevice::StreamBuffer::Write(const void* data, size_t bytes, size_t align) {
+    size_t offset = (m_used + align - 1) / align * align;
+    if (offset + bytes > m_capacity) {
+        while (m_capacity < bytes) m_capacity = std::max(kStreamStart, m_capacity * 2);
+        glBufferData(m_target, static_cast<GLsizeiptr>(m_capacity), nullptr, GL_STREAM_DRAW);
+        offset = 0;
+    }
+    // Nothing queued reads the range written now, so the driver need not wait.
+    void* to = glMapBufferRange(m_target, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes),
+                                GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+    if (to) {
+        std::memcpy(to, data, bytes);
+        glUnmapBuffer(m_target);
+    } else {
+        glBufferSubData(m_target, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), data);
+    }
+    m_used = offset + bytes;
+    return offset;
+}
+
 DrawDevice::DrawDevice(gpu::Device& device) : m_device(device), m_generation(device.generation()) {
     glGenVertexArrays(1, &m_vao);
-    glGenBuffers(1, &m_vbo);
-    glGenBuffers(1, &m_ibo);
+    glGenBuffers(1, &m_vertices.name);
+    glGenBuffers(1, &m_indices.name);
     glBindVertexArray(m_vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
-    const GLsizei stride = sizeof(DrawVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DrawVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DrawVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DrawVertex, color)));
+    glBindBuffer(GL_ARRAY_BUFFER, m_vertices.name);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indices.name);
+    for (GLuint attribute : {0u, 1u, 2u}) glEnableVertexAttribArray(attribute);
+    PointAttributes(0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -32,9 +65,23 @@ DrawDevice::DrawDevice(gpu::Device& device) : m_device(device), m_generation(dev
 
 DrawDevice::~DrawDevice() {
     if (!gpu::Device::IsLive(m_generation)) return;
-    glDeleteBuffers(1, &m_vbo);
-    glDeleteBuffers(1, &m_ibo);
+    if (m_frameFence) glDeleteSync(m_frameFence);
+    glDeleteBuffers(1, &m_vertices.name);
+    glDeleteBuffers(1, &m_indices.name);
     glDeleteVertexArrays(1, &m_vao);
+}
+
+void DrawDevice::EndFrame() {
+    GLsync previous = m_frameFence;
+    m_frameFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (!previous) {
+        glFlush();
+        return;
+    }
+    // The flush sends this frame on to be drawn while the wait holds for the one before it.
+    GLbitfield flags = GL_SYNC_FLUSH_COMMANDS_BIT;
+    while (glClientWaitSync(previous, flags, 1'000'000'000) == GL_TIMEOUT_EXPIRED) flags = 0;
+    glDeleteSync(previous);
 }
 
 void DrawDevice::BindTarget(RenderTexture* target) {
@@ -129,12 +176,9 @@ bool DrawDevice::Draw(const DrawCall& call, std::span<const DrawVertex> vertices
 
 void DrawDevice::UploadVertices(std::span<const DrawVertex> vertices) {
     glBindVertexArray(m_vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-    size_t bytes = vertices.size_bytes();
-    if (bytes > m_vboCapacity) m_vboCapacity = std::max(bytes, m_vboCapacity * 2);
-    // New storage each time, so the driver need not wait for earlier draws.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vboCapacity), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+    glBindBuffer(GL_ARRAY_BUFFER, m_vertices.name);
+    if (vertices.empty()) return;
+    PointAttributes(m_vertices.Write(vertices.data(), vertices.size_bytes(), sizeof(DrawVertex)));
     m_uploadedVertices = vertices.size();
 }
 
@@ -148,11 +192,8 @@ bool DrawDevice::DrawIndexed(const DrawCall& call, std::span<const uint32_t> ind
         glDisable(GL_SCISSOR_TEST);
     }
     glBindVertexArray(m_vao);
-    size_t bytes = indices.size_bytes();
-    if (bytes > m_iboCapacity) m_iboCapacity = std::max(bytes, m_iboCapacity * 2);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_iboCapacity), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), indices.data());
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
+    size_t offset = m_indices.Write(indices.data(), indices.size_bytes(), sizeof(uint32_t));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, reinterpret_cast<void*>(offset));
     m_stats.drawCalls++;
     m_stats.currentFrameDrawCalls++;
     m_stats.vertices += m_uploadedVertices;

@@ -1,6 +1,11 @@
 // The GL drawing back end: binds render targets, applies a material (program, uniforms, textures,
-// blending) and draws indexed triangles from one streaming vertex buffer. One per render system
-// with a GL device; it counts the draw calls it makes.
+// blending) and draws indexed triangles from streaming vertex and index buffers. One per render
+// system with a GL device; it counts the draw calls it makes.
+//
+// The streaming buffers are written front to back and replaced only when full, so a draw never
+// waits for the ones queued before it and the driver keeps no copy per draw. Each frame ends with a
+// fence, and the next frame's end waits for it: at most one finished frame is still being drawn,
+// also offscreen, where the swap shows nothing and so would never hold the frames back.
 #pragma once
 
 #include <GLES3/gl3.h>
@@ -60,18 +65,38 @@ public:
     // Reads a rectangle of the bound target (rows bottom first) into `out` (width * height).
     bool ReadPixels(PixelRect rect, Color32* out);
 
+    // After a frame's last draw: sends the frame on and waits until the frame before it is drawn.
+    void EndFrame();
+
     RenderStats& stats() { return m_stats; }
     gpu::Device& device() { return m_device; }
 
 private:
+    // A GL buffer filled front to back; full, its storage is replaced (the old one stays with the
+    // draws that use it until they are done).
+    class StreamBuffer {
+    public:
+        explicit StreamBuffer(GLenum target) : m_target(target) {}
+        GLuint name = 0;
+        // Copies `bytes` in at an offset that is a multiple of `align`; returns the offset.
+        size_t Write(const void* data, size_t bytes, size_t align);
+
+    private:
+        GLenum m_target;
+        size_t m_capacity = 0;
+        size_t m_used = 0;
+    };
+
     bool ApplyMaterial(const DrawCall& call);
     void SetBlend(BlendFactors blend);
 
     gpu::Device& m_device;
     uint32_t m_generation = 0;
-    GLuint m_vao = 0, m_vbo = 0, m_ibo = 0;
-    size_t m_vboCapacity = 0, m_iboCapacity = 0;
+    GLuint m_vao = 0;
+    StreamBuffer m_vertices{GL_ARRAY_BUFFER};
+    StreamBuffer m_indices{GL_ELEMENT_ARRAY_BUFFER};
     size_t m_uploadedVertices = 0;
+    GLsync m_frameFence = nullptr;  // the end of the last frame
     int m_targetWidth = 0, m_targetHeight = 0;
     RenderStats m_stats;
 };

@@ -170,6 +170,10 @@ void Device::DrawableSize(int& width, int& height) const {
 
 void Device::SetTitle(const std::string& title) { SDL_SetWindowTitle(m_window, title.c_str()); }
 
+void Device::SetVSync(bool on) {
+    if (m_kind == SurfaceKind::Window) SDL_GL_SetSwapInterval(on ? 1 : 0);
+}
+
 void Device::Swap() { SDL_GL_SwapWindow(m_window); }
 
 bool Device::ResizeOffscreen(int width, int height) {

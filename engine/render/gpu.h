@@ -42,6 +42,8 @@ public:
     // The drawable size of the window or offscreen surface, in pixels.
     void DrawableSize(int& width, int& height) const;
     void SetTitle(const std::string& title);
+    // In a window, whether the swap waits for the display's refresh (on by default).
+    void SetVSync(bool on);
     void Swap();
     // An offscreen surface of another size for the same context (an engine of the process that asks
     // for a new size draws into all of it); false, with the old surface kept, when none can be made.

@@ -23,8 +23,10 @@ const Material* PassMaterial(const GraphicsState& g) {
 // Draws triangles into the active target under the current projection.
 void DrawNow(GraphicsState& g, const Material& material, Texture* mainTexture, std::span<const DrawVertex> vertices,
              std::span<const uint32_t> indices) {
-    DrawDevice* device = RenderSystem::CurrentDevice();
+    RenderSystem* rs = RenderSystem::Current();
+    DrawDevice* device = rs ? rs->device() : nullptr;
     if (!device) return;
+    rs->DrawPutOffFrame(g.activeTarget.get());
     device->BindTarget(g.activeTarget.get());
     DrawCall call;
     call.material = &material;
@@ -58,8 +60,9 @@ void Graphics::Blit(const std::shared_ptr<Texture>& source, const std::shared_pt
                                        {{1, 1, 0}, {1, 1}, Color::White()},
                                        {{1, -1, 0}, {1, 0}, Color::White()}};
     static const uint32_t indices[6] = {0, 1, 2, 2, 3, 0};
-    DrawDevice* device = RenderSystem::CurrentDevice();
+    DrawDevice* device = rs->device();
     if (!device) return;
+    rs->DrawPutOffFrame(dest.get());
     device->BindTarget(dest.get());
     DrawCall call;
     call.material = material ? material : &BlitMaterial();
@@ -201,6 +204,7 @@ void GL::Clear(bool clearDepth, bool clearColor, engine::Color backgroundColor, 
     auto* g = State();
     if (!g) return;
     if (DrawDevice* device = RenderSystem::CurrentDevice()) {
+        RenderSystem::Current()->DrawPutOffFrame(g->activeTarget.get());
         device->BindTarget(g->activeTarget.get());
         device->Clear(clearColor, clearDepth, backgroundColor);
         return;

@@ -67,6 +67,8 @@ RenderSystem::RenderSystem(Engine& engine) {
     gpu::Device* device = gpu::Device::Open(*kind, o.screenWidth, o.screenHeight);
     if (!device) return;
     if (device->kind() == gpu::SurfaceKind::Offscreen) device->ResizeOffscreen(o.screenWidth, o.screenHeight);
+    device->SetVSync(o.vsync);
+    m_drawEveryFrame = o.drawEveryFrame || device->kind() == gpu::SurfaceKind::Window;
     m_device = std::make_unique<DrawDevice>(*device);
     UpdateScreenSize();
 }
@@ -189,6 +191,7 @@ void RenderSystem::RenderCamera(Camera& camera) {
 
 void RenderSystem::RenderAll() {
     if (!m_device) return;
+    m_framePutOff = false;
     Compact();
     std::vector<Camera*> list = cameras();
     std::stable_sort(list.begin(), list.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
@@ -199,11 +202,22 @@ void RenderSystem::RenderAll() {
     m_device->BindTarget(nullptr);
 }
 
-void RenderSystem::OnDraw(Engine&) { RenderAll(); }
+void RenderSystem::DrawPutOffFrame(const RenderTexture* target) {
+    if (!m_framePutOff) return;
+    bool drawnByCameras = !target;
+    for (Camera* c : cameras()) drawnByCameras |= c->targetTexture.get() == target;
+    if (drawnByCameras) RenderAll();
+}
+
+void RenderSystem::OnDraw(Engine&) {
+    if (m_drawEveryFrame) RenderAll();
+    else m_framePutOff = m_device != nullptr;
+}
 
 void RenderSystem::OnEndFrame(Engine&) {
     if (!m_device) return;
     m_device->device().Swap();
+    m_device->EndFrame();
     RenderStats& s = m_device->stats();
     s.frameDrawCalls = s.currentFrameDrawCalls;
     s.currentFrameDrawCalls = 0;

@@ -1,6 +1,8 @@
 // The render system: opens the GL device for the engine's graphics mode, keeps the cameras and
 // renderers, draws every camera in the frame's draw phase and shows the frame (buffer swap) at the
 // end of the frame, after end-of-frame routines, so a capture made there reads the finished frame.
+// An offscreen engine that does not draw every frame (EngineOptions::drawEveryFrame) puts the draw
+// phase off until something looks at the frame (see DrawPutOffFrame).
 //
 // GraphicsMode::Null opens no device: textures, sprites and render textures still exist as CPU
 // objects, and nothing is drawn.
@@ -62,6 +64,9 @@ public:
     void RenderCamera(Camera& camera);
     // Draws every enabled camera (by depth) to its target.
     void RenderAll();
+    // Before pixels of `target` (none: the screen) are read or drawn over directly: draws the
+    // frame whose draw phase was put off, when the cameras draw into that target.
+    void DrawPutOffFrame(const RenderTexture* target);
     // Draws the frame again and writes the screen as a PNG; false (logged) without a device.
     bool SaveScreenshot(const std::filesystem::path& file);
     void SetWindowTitle(const std::string& title);
@@ -82,6 +87,8 @@ private:
     std::vector<Ref<Renderer>> m_renderers;   // in enabling order (the submission order)
     std::unique_ptr<DrawCollector> m_collector;  // storage kept from pass to pass
     std::vector<uint32_t> m_batchIndices;
+    bool m_drawEveryFrame = true;
+    bool m_framePutOff = false;  // the last draw phase drew nothing
 };
 
 }  // namespace engine

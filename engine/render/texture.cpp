@@ -252,6 +252,7 @@ void Texture2D::ReadPixels(Rect source, int destX, int destY, bool /*recalculate
     int tw = 0, th = 0;
     DrawDevice* device = RenderSystem::CurrentDevice();
     if (device) {
+        RenderSystem::Current()->DrawPutOffFrame(target.get());
         device->BindTarget(target.get());
         tw = device->targetWidth();
         th = device->targetHeight();

@@ -47,6 +47,7 @@ void GameViewController::Bind(ClassBinder<GameViewController>& c) {
         .field("bgMusic_Tool", &GameViewController::bgMusic_Tool)
         .field("bgMusic_FinishStory", &GameViewController::bgMusic_FinishStory)
         .field("currentStage", &GameViewController::currentStage)
+        .field("centerStory", &GameViewController::centerStory)
         .operation("OnToolCrystalClick", &GameViewController::OnToolCrystalClick)
         .operation("OnToolContactlensesClick", &GameViewController::OnToolContactlensesClick)
         .operation("OnToolEyewashClick", &GameViewController::OnToolEyewashClick)
@@ -106,7 +107,33 @@ void GameViewController::DoneAt(size_t index) {
     SetToolDone(tools[index]);
 }
 
-void GameViewController::OnCrystalDone() { DoneAt(kCrystal); }
+void GameViewController::OnCrystalDone() {
+    DoneAt(kCrystal);
+    if (centerStory) StartRoutine(CenterStory());
+}
+
+Routine GameViewController::CenterStory() {
+    co_await Wait(kCenterStoryDelay);
+    if (!centerStory) co_return;
+    if (Ref<GameUIController> ui = Ui()) {
+        ui->HideFirstBar();
+        ui->HideHandClickTip();
+    }
+    if (gaming) gaming->gameObject().SetActive(false);
+    centerStory->SetEnabled(true);
+    centerStory->StartStory();
+    centerStory->OnStoryEnd.Add(this, &GameViewController::OnCenterStoryEnd);
+}
+
+void GameViewController::OnCenterStoryEnd() {
+    if (centerStory) {
+        centerStory->OnStoryEnd.Remove(this, &GameViewController::OnCenterStoryEnd);
+        centerStory->gameObject().SetActive(false);
+    }
+    if (gaming) gaming->gameObject().SetActive(true);
+    if (Ref<GameUIController> ui = Ui()) ui->ShowFirstBar();
+}
+
 void GameViewController::OnContactlensesDone() { DoneAt(kContactlenses); }
 void GameViewController::OnEyewashDone() { StartRoutine(EyewashScene()); }
 void GameViewController::OnConchDone() { DoneAt(kConch); }

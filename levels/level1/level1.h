@@ -1,6 +1,6 @@
 // Level 1, the first chapter after the opening story: five tools, each opening a mini-game (the eye
 // wash is followed by a short animated scene before it counts as done), then the finish story and
-// the way back to the map.
+// the way back to the map. The crystal, the first tool, brings the centre story once it is done.
 #pragma once
 
 #include <functional>
@@ -17,6 +17,7 @@
 #include "levels/base_game_ui_controller.h"
 #include "levels/base_game_view_controller.h"
 #include "levels/level_page_manager_base.h"
+#include "levels/level_story_base.h"
 #include "tools/ui_drag.h"
 #include "tools/ui_tool_complete_check.h"
 #include "ui/progress_indicator.h"
@@ -29,6 +30,8 @@ class GameViewController : public BaseGameViewController {
 public:
     // The tools in `tools`, in the scene's order.
     enum ToolIndex : size_t { kCrystal = 0, kContactlenses = 1, kEyewash = 2, kConch = 3, kMagic = 4 };
+    // Seconds from the crystal's report to the centre story: its done star has landed.
+    static constexpr float kCenterStoryDelay = 2.6f;
 
     engine::Ref<engine::Transform> gaming;  // the play area; its "anim1" and "anim2" play the eye-wash scene
     engine::Ref<ProgressIndicator> progress;
@@ -38,6 +41,8 @@ public:
     std::shared_ptr<engine::AudioClip> bgMusic_Tool;
     std::shared_ptr<engine::AudioClip> bgMusic_FinishStory;
     engine::Ref<engine::Transform> currentStage;
+    // The little fish's story, played once the crystal is done (its end brings the tools back).
+    engine::Ref<LevelStoryBase> centerStory;
     int goodMusicIndex = 0;
     std::vector<std::string> goodfMusic;
     std::vector<std::string> goodffMusic;
@@ -79,6 +84,9 @@ private:
     void OpenMiniGame(UIToolCompleteCheck* tool, const std::string& voice, const std::string& popup);
     void DoneAt(size_t index);
     engine::Routine EyewashScene();
+    // After the crystal's done effects: the tools step aside for the centre story.
+    engine::Routine CenterStory();
+    void OnCenterStoryEnd();
     engine::Routine StageFade(engine::Ref<engine::Transform> stage, std::function<void()> endCallBack);
     void PlayRandom(const std::vector<std::string>& voices);
     std::mt19937 m_random{std::random_device{}()};

@@ -1,5 +1,8 @@
 #include "test_fixture.h"
 
+#include <functional>
+#include <utility>
+
 #include "engine/data/bind.h"
 #include "engine/data/scene_manager.h"
 
@@ -118,6 +121,54 @@ TEST_F(LifecycleTest, ComponentsWithoutFrameHooksStillStart) {
     GameObject::Create("q")->AddComponent<Quiet>();
     E().Step();
     EXPECT_EQ(trace, (Trace{"q.Awake", "q.Start"}));
+}
+
+// Runs a call in its Update, once: the place where a frame's per-frame lists change under it.
+class Meddler : public Component {
+public:
+    std::function<void()> once;
+    void Update() override {
+        Note("m.Update");
+        if (auto f = std::exchange(once, nullptr)) f();
+    }
+};
+
+// Only a late hook: kept in the late list alone.
+class LateOnly : public Component {
+public:
+    void LateUpdate() override { Note("l.LateUpdate"); }
+};
+
+TEST_F(LifecycleTest, ChangesMadeByAnUpdateReachTheRestOfTheSameFrame) {
+    E();
+    auto meddler = GameObject::Create("M")->AddComponent<Meddler>();
+    GameObject::Create("L")->AddComponent<LateOnly>();
+    auto off = Make("off");
+    auto gone = Make("gone");
+    Make("kept");
+    E().Step();
+    trace.clear();
+    meddler->once = [&] {
+        off->SetEnabled(false);
+        Destroy(Ref<GameObject>(&gone->gameObject()));
+        Make("new");
+    };
+    auto noFixed = [&] {
+        Trace out;
+        for (auto& s : trace)
+            if (!s.ends_with("FixedUpdate")) out.push_back(s);
+        return out;
+    };
+    E().Step();
+    EXPECT_EQ(noFixed(), (Trace{"m.Update", "off.OnDisable", "new.Awake", "new.OnEnable", "kept.Update", "l.LateUpdate",
+                            "kept.LateUpdate", "gone.OnDisable", "gone.OnDestroy"}))
+        << "the disabled and destroyed skip the rest of the frame; the new one waits for its Start";
+    trace.clear();
+    off->SetEnabled(true);
+    E().Step();
+    EXPECT_EQ(noFixed(), (Trace{"off.OnEnable", "new.Start", "m.Update", "off.Update", "kept.Update", "new.Update",
+                            "l.LateUpdate", "off.LateUpdate", "kept.LateUpdate", "new.LateUpdate"}))
+        << "each hook in the order the components were added";
 }
 
 TEST_F(LifecycleTest, DestructionIsDeferredButHandlesDieAtOnce) {

@@ -10,6 +10,9 @@ void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-4f) {
     EXPECT_NEAR(a.z, b.z, eps);
 }
 
+// A component with no hooks, to reach its object's transform through.
+class Quiet : public Component {};
+
 class TransformTest : public EngineTest {};
 
 TEST_F(TransformTest, WorldPoseComposesThroughTheHierarchy) {
@@ -41,6 +44,36 @@ TEST_F(TransformTest, EulerAnglesReadBackWithinZeroTo360) {
         go->transform().SetLocalEulerAngles(k.set);
         ExpectNear(go->transform().localEulerAngles(), k.read, 1e-2f);
     }
+}
+
+// A turn is only stored when set and worked out when read: whatever is read after several sets
+// without a read between them is the last one, through the hierarchy and a change of transform kind.
+TEST_F(TransformTest, PoseSetManyTimesBeforeAReadReadsAsTheLastSet) {
+    E();
+    auto parent = GameObject::Create("P");
+    auto child = GameObject::Create("C");
+    Transform& p = parent->transform();
+    Transform& c = child->transform();
+    c.SetParent(&p, false);
+    c.SetLocalPosition({1, 0, 0});
+    ExpectNear(c.position(), {1, 0, 0});  // both world poses read: nothing pending
+    for (float z : {10.0f, 200.0f, 90.0f}) p.SetLocalEulerAngles({0, 0, z});
+    ExpectNear(c.position(), {0, 1, 0});
+    p.SetLocalRotation({0, 0, 2, 0});  // not of unit length: read back normalised (180 degrees)
+    Quat q = p.localRotation();
+    EXPECT_NEAR(q.z * q.z + q.w * q.w, 1, 1e-5);
+    ExpectNear(c.position(), {-1, 0, 0});
+    p.SetLocalEulerAngles({0, 0, 30});
+    p.Rotate({0, 0, 60});  // composes with the pending turn
+    ExpectNear(p.localEulerAngles(), {0, 0, 90}, 1e-2f);
+    ExpectNear(c.position(), {0, 1, 0});
+
+    // Becoming a UI element keeps a turn not yet read, and components reach the new transform.
+    auto holder = child->AddComponent<Quiet>();
+    c.SetLocalEulerAngles({0, 0, 45});
+    RectTransform& rect = child->EnsureRectTransform();
+    EXPECT_EQ(&holder->transform(), &rect);
+    ExpectNear(rect.localEulerAngles(), {0, 0, 45}, 1e-2f);
 }
 
 TEST_F(TransformTest, ReparentingKeepsTheWorldPoseOnlyWhenAsked) {

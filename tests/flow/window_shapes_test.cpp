@@ -242,4 +242,22 @@ TEST(AppOptionsTest, SizeTakesAWidthAndAHeightInPixels) {
     }
 }
 
+TEST(AppOptionsTest, HeadlessDrawsOnlyTheFramesLookedAtUnlessEveryFrameIsAskedFor) {
+    struct Case {
+        std::vector<std::string> args;
+        engine::GraphicsMode graphics;
+        bool everyFrame;
+    };
+    for (const Case& c : {Case{{"--headless"}, engine::GraphicsMode::Offscreen, false},
+                          Case{{"--headless", "--draw-every-frame"}, engine::GraphicsMode::Offscreen, true},
+                          Case{{}, engine::GraphicsMode::Window, true}}) {
+        std::string error;
+        auto o = app::ParseOptions(c.args, error);
+        ASSERT_TRUE(o) << error;
+        engine::EngineOptions e = app::MakeEngineOptions(*o);
+        EXPECT_EQ(e.graphics, c.graphics);
+        EXPECT_EQ(e.drawEveryFrame, c.everyFrame) << c.args.size() << " arguments";
+    }
+}
+
 }  // namespace

@@ -2,7 +2,7 @@
 // the start story line by line with voices, subtitles and the next button, the tool bar sliding in
 // with its icons 0.1 s apart, the five tools (three dragged onto the garden, the bell tapped, the
 // jar's mini-game played through), the finish story and the level's completion.
-#include "tests/flow/game_fixture.h"
+#include "tests/levels/scene_play_fixture.h"
 
 #include "core/audio_manager.h"
 #include "core/block_layer.h"
@@ -19,7 +19,7 @@
 namespace {
 using namespace engine;
 
-class LevelTestScene : public flowtest::GameTest {
+class LevelTestScene : public flowtest::ScenePlayTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(engine::SceneManager::Of(E()).LoadNow("LevelTest"));
@@ -31,62 +31,11 @@ protected:
         box = view->startStory->bottomText;
         ASSERT_TRUE(box);
     }
-    InputInjector& in() { return InputInjector::Of(E()); }
-    void Play() {
-        while (in().Pending()) E().Step();
-    }
-    static Vec2 ScreenOf(const Transform& t) {
-        if (const RectTransform* r = t.AsRect()) return RectTransformUtility::ScreenPointOf(*r);
-        return Camera::main()->WorldToScreenPoint(t.position()).xy();
-    }
-    void Walk(Vec2 from, Vec2 to, int frames) {
-        for (int i = 1; i <= frames; ++i) {
-            in().Move(Vec2::LerpUnclamped(from, to, static_cast<float>(i) / frames));
-            in().NextFrame();
-        }
-    }
-    // Small moves about a point: every frame is a drag movement.
-    void Rub(Vec2 at, int frames) {
-        for (int i = 0; i < frames; ++i) {
-            in().Move(at + Vec2{i % 2 ? 6.0f : -6.0f, 0});
-            in().NextFrame();
-        }
-    }
-    // Picks the tool up, carries it to the target, rubs there and lets go.
-    void DragTo(const Transform& tool, Vec2 target) {
-        const Vec2 from = ScreenOf(tool);
-        in().Press(from);
-        in().NextFrame();
-        Walk(from, from + Vec2{40, 0}, 4);
-        Walk(from + Vec2{40, 0}, target, 16);
-        Rub(target, 6);
-        in().Release(target);
-        Play();
-    }
-    bool NextShown() const {
-        const Transform* next = box->btnNext ? &box->btnNext->transform() : nullptr;
-        return box->nextClickable() && next && next->localScale().x > 0.49f;
-    }
-    // Waits for the next button and taps it.
-    void NextLine() {
-        ASSERT_TRUE(E().StepUntil([&] { return NextShown(); }, 60 * 20));
-        in().Tap(ScreenOf(box->btnNext->transform()));
-        Play();
-    }
     const Transform& Tool(size_t i) const { return view->tools[i]->transform(); }
     bool Done(size_t i) const { return view->tools[i]->GetComponent<UIToolCompleteCheck>()->Complete(); }
-    static bool Sounding(const std::string& path) {
-        Ref<GameObject> manager = GameObject::Find("[AudioManager]");
-        if (!manager) return false;
-        for (Transform* child : manager->transform().children())
-            if (child->gameObject().name() == path) return true;
-        return false;
-    }
-
     Ref<LevelTest::LevelPageManager> page;
     Ref<LevelTest::GameViewController> view;
     Ref<LevelTest::GameUIController> ui;
-    Ref<BottomText> box;
 };
 
 TEST_F(LevelTestScene, TheWholeLevelPlaysByTouch) {
@@ -114,15 +63,7 @@ TEST_F(LevelTestScene, TheWholeLevelPlaysByTouch) {
     // The tool bar: it slides in, then its icons one after another, 0.1 s apart.
     RectTransform& bar = *ui->firstBar;
     EXPECT_TRUE(bar.gameObject().activeSelf());
-    std::vector<float> rest, moved(5, -1);
-    for (int i = 1; i <= 5; ++i) rest.push_back(bar.GetChild(i)->AsRect()->anchoredPosition().x);
-    const double barStart = Now();
-    E().StepUntil([&] {
-        for (int i = 0; i < 5; ++i)
-            if (moved[i] < 0 && bar.GetChild(i + 1)->AsRect()->anchoredPosition().x != rest[i])
-                moved[i] = static_cast<float>(Now() - barStart);
-        return moved[4] >= 0;
-    }, 240);
+    const std::vector<float> moved = IconSlideStarts(bar, 5);
     EXPECT_NEAR(moved[0], 0.85, 0.05);
     for (int i = 1; i < 5; ++i) EXPECT_NEAR(moved[i] - moved[i - 1], 0.1, 1.5 / 60) << i;
     E().StepSeconds(1.5);

@@ -54,15 +54,21 @@ protected:
     }
     // A story object (inactive until started) reading `csv` below the header.
     engine::Ref<PlayStory> MakeStory(const std::string& rows) {
+        story = MakeStoryOf<PlayStory>(rows);
+        return story;
+    }
+    // The same with a story class of the game's own.
+    template <class T>
+    engine::Ref<T> MakeStoryOf(const std::string& rows) {
         auto go = engine::GameObject::Create("Story");
         go->SetActive(false);
-        story = go->AddComponent<PlayStory>();
-        story->bottomText = box;
+        engine::Ref<T> made = go->AddComponent<T>();
+        made->bottomText = box;
         auto script = std::make_shared<engine::TextAsset>();
         script->text = "direction,role,delay,filePath,text,animation,endAnimation,interaction,soundEffects\n" + rows;
-        story->dialogueCsv = script;
-        story->OnStoryEnd.Add([this] { ++ends; });
-        return story;
+        made->dialogueCsv = script;
+        made->OnStoryEnd.Add([this] { ++ends; });
+        return made;
     }
     // A skeletal character below the story.
     engine::Ref<engine::SkeletonAnimation> AddCharacter(const std::string& name, const std::string& skeleton) {

@@ -87,12 +87,8 @@ TEST_F(EyewashPopupTest, PlayedByTouchItReportsAndLevelOneMarksTheToolDoneAfterI
     EXPECT_TRUE(Done(Level1::GameViewController::kEyewash));
     EXPECT_EQ(view->CompletedToolCount(), 1);
     EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Dump();
-    // Every sound of the mini-game is there (the eye-wash scene's own belong to the level scene).
-    for (const auto& entry : log.entries()) {
-        if (entry.text.starts_with("Sound not found")) {
-            EXPECT_TRUE(entry.text.ends_with("magic/lizilingling") || entry.text.ends_with("Vo/22")) << entry.text;
-        }
-    }
+    // Every sound of the mini-game and of the eye-wash scene is there.
+    EXPECT_FALSE(log.Contains("Sound not found")) << log.Dump();
 }
 
 // The grinding ends once: after its fill is full the pestle drags no more, and a hover that still

@@ -69,14 +69,13 @@ protected:
         return n;
     }
     int Errors() const { return log.Count(engine::LogLevel::Error); }
-    // The sounds the audio manager could not find, but for the ones level 1's own manifest makes.
+    // The sounds the audio manager could not find.
     std::vector<std::string> MissingSounds() const {
         static const std::string kNotFound = "Sound not found: ";
         std::vector<std::string> missing;
         for (const auto& entry : log.entries()) {
             if (entry.text.rfind(kNotFound, 0) != 0) continue;
-            const std::string path = entry.text.substr(kNotFound.size());
-            if (path != "Vo/23" && path != "magic/magic_line") missing.push_back(path);
+            missing.push_back(entry.text.substr(kNotFound.size()));
         }
         return missing;
     }

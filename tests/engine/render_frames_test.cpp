@@ -1,0 +1,100 @@
+// Frames as the render system shows them: an offscreen engine that draws only the frames looked at,
+// and many draws of one frame through the streaming buffers.
+#include "tests/engine/render_fixture.h"
+
+namespace enginetest {
+namespace {
+
+using engine::Color;
+using engine::Color32;
+using engine::GL;
+using engine::RenderTexture;
+
+// An offscreen engine that puts its draw phase off until something looks at the frame.
+class PutOffFrameTest : public RenderTest {
+protected:
+    engine::EngineOptions Options() override {
+        auto o = RenderTest::Options();
+        o.drawEveryFrame = false;
+        return o;
+    }
+    uint64_t Calls() { return rs().stats().drawCalls; }
+    Color32 ScreenAt(int x, int y) {
+        RenderTexture::SetActive(nullptr);
+        auto shot = std::make_shared<engine::Texture2D>(engine::Screen::width(), engine::Screen::height());
+        shot->ReadPixels({0, 0, static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())}, 0, 0);
+        return shot->GetPixel32(x, y);
+    }
+};
+
+TEST_F(PutOffFrameTest, AFrameIsDrawnOnlyOnceSomethingLooksAtIt) {
+    MakeCamera(0, 0, Color(0, 0, 1));
+    MakeSprite(Solid(100, 100, {255, 0, 0, 255}), {0, 0, 0});
+    E().StepFrames(5);
+    EXPECT_EQ(Calls(), 0u) << "nothing was drawn while nobody looked";
+
+    // A render texture no camera draws into is read as it is.
+    auto canvas = std::make_shared<RenderTexture>(8, 8);
+    RenderTexture::SetActive(canvas);
+    GL::Clear(true, true, Color(0, 1, 0));
+    EXPECT_TRUE(Near(ReadTarget(canvas, 8, 8)->GetPixel32(4, 4), {0, 255, 0, 255}));
+    EXPECT_EQ(Calls(), 0u);
+
+    // Reading the screen draws the last frame, once.
+    EXPECT_TRUE(Near(ScreenAt(512, 384), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(ScreenAt(5, 5), {0, 0, 255, 255}));
+    const uint64_t drawn = Calls();
+    EXPECT_GT(drawn, 0u);
+    ScreenAt(5, 5);
+    EXPECT_EQ(Calls(), drawn);
+
+    // What is drawn straight onto the screen after a put-off frame lies on top of that frame.
+    E().Step();
+    GL::PushMatrix();
+    GL::LoadPixelMatrix();
+    RenderTexture::SetActive(nullptr);
+    engine::Graphics::DrawTexture({0, 0, 20, 20}, Solid(4, 4, {255, 255, 0, 255}).get());
+    GL::PopMatrix();
+    EXPECT_TRUE(Near(ScreenAt(10, 10), {255, 255, 0, 255})) << "the picture, drawn last";
+    EXPECT_TRUE(Near(ScreenAt(512, 384), {255, 0, 0, 255})) << "the frame under it";
+}
+
+TEST_F(PutOffFrameTest, ReadingACamerasTargetDrawsTheFrame) {
+    auto cam = MakeCamera(0, 0, Color(0, 0, 1));
+    auto target = std::make_shared<RenderTexture>(64, 48);
+    cam->targetTexture = target;
+    E().StepFrames(2);
+    EXPECT_EQ(Calls(), 0u);
+    EXPECT_TRUE(Near(ReadTarget(target, 64, 48)->GetPixel32(32, 24), {0, 0, 255, 255}));
+}
+
+TEST_F(RenderTest, DrawsThatOutgrowTheStreamingBuffersLeaveTheEarlierOnesDrawn) {
+    auto rt = std::make_shared<RenderTexture>(64, 64);
+    RenderTexture::SetActive(rt);
+    GL::Clear(true, true, Color::Black());
+    GL::PushMatrix();
+    GL::LoadPixelMatrix(0, 64, 64, 0);
+    auto quad = [](Color c, float x0, float y0, float x1, float y1, int repeat) {
+        GL::Begin(GL::QUADS);
+        GL::Color(c);
+        for (int i = 0; i < repeat; ++i)
+            for (auto [x, y] : {std::pair{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}) GL::Vertex3(x, y, 0);
+        GL::End();
+    };
+    // A small draw, one far larger than the buffers start with (the same quad 4,000 times over:
+    // 16,000 vertices), and small ones after it, all in one frame.
+    quad({1, 0, 0, 1}, 0, 0, 32, 32, 1);
+    quad({0, 1, 0, 1}, 32, 0, 64, 32, 4000);
+    for (int i = 0; i < 50; ++i) quad({0, 0, 1, 1}, 0, 32, 32, 64, 1);
+    quad({1, 1, 1, 1}, 32, 32, 64, 64, 1);
+    GL::PopMatrix();
+    RenderTexture::SetActive(nullptr);
+    auto read = ReadTarget(rt, 64, 64);
+    EXPECT_TRUE(Near(read->GetPixel32(16, 48), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(read->GetPixel32(48, 48), {0, 255, 0, 255}));
+    EXPECT_TRUE(Near(read->GetPixel32(16, 16), {0, 0, 255, 255}));
+    EXPECT_TRUE(Near(read->GetPixel32(48, 16), {255, 255, 255, 255}));
+}
+
+}  // namespace
+}  // namespace enginetest
