@@ -21,6 +21,8 @@ namespace autoplay {
 namespace {
 using namespace engine;
 
+constexpr float kAfterToolSeconds = 3.5f;
+
 bool NextShown(const BottomText& box) {
     const Transform* next = box.btnNext ? &box.btnNext->transform() : nullptr;
     return box.isActiveAndEnabled() && box.nextClickable() && next && next->gameObject().activeInHierarchy() &&
@@ -81,10 +83,24 @@ Routine UseTool(AutoPlayer& bot, Ref<UGUIDrag> tool) {
 Routine LevelRoute(AutoPlayer& bot) {
     bot.played.insert(SceneManager::GetActiveScene().name);
     Ref<BaseGameUIController> ui = FindObjectOfType<BaseGameUIController>();
+    Ref<BaseGameViewController> view = FindObjectOfType<BaseGameViewController>();
+    // A finished tool may bring a story or a scene of its own: the next tool waits a moment, as a
+    // child watching would.
+    int done = view ? view->CompletedToolCount() : 0;
+    float quietFrom = 0;
     while (true) {
         co_await WaitUntil([&] { return bot.Calm(); });
         if (Ref<BottomText> box = ShownNextButton()) {
             co_await TapNext(bot, box);
+            continue;
+        }
+        if (view && view->CompletedToolCount() != done) {
+            done = view->CompletedToolCount();
+            quietFrom = Time::unscaledTime() + kAfterToolSeconds;
+        }
+        if (Time::unscaledTime() < quietFrom) {
+            bot.Step("watching what the finished tool brings");
+            co_await NextFrame();
             continue;
         }
         if (Ref<UGUIDrag> tool = ui ? NextTool(*ui) : Ref<UGUIDrag>()) {

@@ -9,9 +9,11 @@
 #include "engine/core/game_object.h"
 #include "minigames/make_conch_popup.h"
 #include "minigames/make_contactlenses_popup.h"
+#include "minigames/make_crystal_popup.h"
 #include "minigames/make_eyewash_popup.h"
 #include "minigames/make_magic_popup.h"
 #include "tools/ui_drag.h"
+#include "ui/ui_touch_scale.h"
 
 namespace autoplay {
 namespace {
@@ -30,6 +32,53 @@ Ref<Transform> Below(const Ref<GameObject>& root, const std::string& path) {
     return root ? Ref<Transform>(root->transform().Find(path)) : Ref<Transform>();
 }
 Ref<Transform> Of(const Ref<GameObject>& go) { return go ? Ref<Transform>(&go->transform()) : Ref<Transform>(); }
+// The first child that still takes a tap.
+Ref<Transform> FirstPressable(const Ref<GameObject>& parent) {
+    if (!parent) return {};
+    for (Transform* t : parent->transform().children())
+        if (Ref<UITouchScale> press = t->GetComponent<UITouchScale>(); press && press->enabled()) return t;
+    return {};
+}
+// The first child that can be picked up.
+Ref<Transform> FirstDraggable(const Ref<Transform>& parent) {
+    if (!parent) return {};
+    for (Transform* t : parent->children())
+        if (t->gameObject().activeInHierarchy() && Draggable(&t->gameObject())) return t;
+    return {};
+}
+
+// Eight stones tapped away, eight from the tray into the stove, the wand rubbed on the stove, the
+// star that lights the fire, and three taps on the growing crystal.
+Routine MakeCrystal(AutoPlayer& bot, Ref<MakeCrystalPopup> p) {
+    co_await bot.Until("waiting for the stones", [p] { return !p || Showing(p->handClickTip); });
+    while (p && p->getIndex < MakeCrystalPopup::kStones) {
+        Ref<Transform> stone = FirstPressable(p->stones);
+        if (!stone) break;
+        co_await bot.TapOn(stone, "tap stone " + std::to_string(p->getIndex + 1));
+    }
+    co_await bot.Until("waiting for the tray", [p] { return !p || Showing(p->handTip); });
+    while (p && p->hoverIndex < MakeCrystalPopup::kStones) {
+        const Ref<Transform> tray = Below(p->canvasButtom, "toolUI");
+        co_await bot.Until("waiting for a stone in the tray", [p, tray] { return !p || FirstDraggable(tray); });
+        if (!p) co_return;
+        const int dropped = p->hoverIndex;
+        co_await bot.DragOnto(FirstDraggable(tray), Of(p->stove), 6,
+                              "carry stone " + std::to_string(dropped + 1) + " into the stove");
+        co_await bot.Until("waiting for the stone to land", [p, dropped] { return !p || p->hoverIndex != dropped; });
+    }
+    co_await bot.Until("waiting for the wand", [p] { return !p || p->magicTool->transform().localScale().x > 0.99f; });
+    while (p && p->magicV < 1) co_await bot.DragOnto(Of(p->magicTool), Of(p->stove), 300, "rub the wand on the stove");
+    co_await bot.Until("waiting for the star", [p] { return !p || Showing(p->handClickTip); });
+    if (p) co_await bot.TapOn(Of(p->starBtn), "tap the star");
+    for (int tap = 1; p && tap <= MakeCrystalPopup::kCrystalTaps; ++tap) {
+        co_await bot.Until("waiting for the crystal", [p, tap] {
+            return !p || (Showing(p->handClickTip) && p->showClickIndex == tap - 1);
+        });
+        if (p) co_await bot.TapOn(Of(p->crystal), "tap the crystal, " + std::to_string(tap));
+    }
+    bot.Step("waiting for the mini-game to close");
+}
+
 // The knife on the lump, the four pieces into the crusher, its start button, the honey, petal,
 // stardust and water into the bowl, the wand stirring, the two lids, two pours and the case.
 Routine MakeContactlenses(AutoPlayer& bot, Ref<MakeContactlensesPopup> p) {
@@ -144,6 +193,7 @@ Routine MakeMagic(AutoPlayer& bot, Ref<MakeMagicPopup> p) {
 }  // namespace
 
 void AddMinigameRoutes(RouteTable& table) {
+    table.AddPopup<MakeCrystalPopup>("MakeCrystalPopup", MakeCrystal);
     table.AddPopup<MakeContactlensesPopup>("MakeContactlensesPopup", MakeContactlenses);
     table.AddPopup<MakeEyewashPopup>("MakeEyewashPopup", MakeEyewash);
     table.AddPopup<MakeConchPopup>("MakeConchPopup", MakeConch);

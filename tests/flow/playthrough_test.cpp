@@ -53,7 +53,7 @@ protected:
     Ref<AutoPlayer> bot;
 };
 
-TEST_F(PlaythroughTest, FromTheLaunchThroughTheOpeningStoryAndTheMapIntoLevelOneAndBack) {
+TEST_F(PlaythroughTest, FromTheLaunchThroughTheOpeningStoryAndLevelOneBackToTheMapWithLevelTwoOpen) {
     Start();
     bool storyPage = false, mapBefore = false;
     ASSERT_TRUE(E().StepUntil([&] {
@@ -66,6 +66,9 @@ TEST_F(PlaythroughTest, FromTheLaunchThroughTheOpeningStoryAndTheMapIntoLevelOne
     EXPECT_TRUE(mapBefore) << "the opening story leads to the map";
     EXPECT_EQ(Scene(), "MapPage");
     EXPECT_EQ(bot->played, (std::set<std::string>{"Level1"}));
+    // Level 1 played to its end, all five tools with their mini-games: level 2 is open.
+    EXPECT_EQ(Saved("UnlockMapLevel"), 2);
+    EXPECT_EQ(Saved("lv_complete_count"), 1);
     EXPECT_EQ(Saved("CurrentLv"), 1);
     EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Dump();
 }

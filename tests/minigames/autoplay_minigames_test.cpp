@@ -17,6 +17,7 @@ TEST_F(AutoplayMinigamesTest, ThePlayerPlaysEachMiniGameToItsReport) {
         void (View::*open)(UIToolCompleteCheck*);
     };
     const Game games[] = {
+        {"MakeCrystalPopup", View::kCrystal, &View::OnToolCrystalClick},
         {"MakeContactlensesPopup", View::kContactlenses, &View::OnToolContactlensesClick},
         {"MakeEyewashPopup", View::kEyewash, &View::OnToolEyewashClick},
         {"MakeConchPopup", View::kConch, &View::OnToolConchClick},
