@@ -10,7 +10,5 @@ namespace autoplay {
 engine::Ref<BottomText> ShownNextButton();
 // Taps `box`'s next button and waits for the tap to land.
 engine::Routine TapNext(AutoPlayer& bot, engine::Ref<BottomText> box);
-// Reads every story on screen through, line by line, by its next buttons.
-engine::Routine PlayStories(AutoPlayer& bot);
 
 }  // namespace autoplay

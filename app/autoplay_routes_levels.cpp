@@ -129,14 +129,6 @@ Routine TapNext(AutoPlayer& bot, Ref<BottomText> box) {
     co_await NextFrame();
 }
 
-Routine PlayStories(AutoPlayer& bot) {
-    while (true) {
-        bot.Step("waiting for a story's next button");
-        co_await WaitUntil([&] { return bot.Calm() && ShownNextButton(); });
-        co_await TapNext(bot, ShownNextButton());
-    }
-}
-
 void AddLevelRoutes(RouteTable& table) {
     table.AddSceneKind("level", [] { return static_cast<bool>(FindObjectOfType<BaseGameViewController>()); },
                        LevelRoute);

@@ -1,12 +1,13 @@
-// Routes of the page scenes: the home page's Play, the map's choice of badge, and the pages of
-// chapters still on their way (back to the map).
-#include "app/autoplay.h"
+// Routes of the page scenes: the home page's Play, the opening story and the ending (their stories
+// and slideshows), the map's choice of badge, and the pages of chapters still on their way (back
+// to the map).
 #include "app/autoplay_routes.h"
 
 #include "core/pages/home_page_manager.h"
 #include "core/pages/map_page_manager.h"
 #include "core/unlock_manager.h"
 #include "engine/core/game_object.h"
+#include "engine/core/time.h"
 #include "engine/data/scene_manager.h"
 #include "engine/physics/collider2d.h"
 #include "engine/ui/image.h"
@@ -17,6 +18,8 @@ namespace autoplay {
 namespace {
 using namespace engine;
 
+constexpr float kMapWatchSeconds = 3;
+
 Routine HomeRoute(AutoPlayer& bot) {
     bot.Step("waiting for Play to take taps");
     Ref<HomePageManager> page = FindObjectOfType<HomePageManager>();
@@ -26,6 +29,7 @@ Routine HomeRoute(AutoPlayer& bot) {
         return play && play->enabled();
     });
     co_await bot.Settle(&page->btnPlay->transform());
+    if (!page || !page->btnPlay) co_return;
     bot.Step("tap Play");
     bot.Tap(page->btnPlay->transform());
     co_await bot.Played();
@@ -44,6 +48,9 @@ Routine MapRoute(AutoPlayer& bot) {
     const int level = UnlockManager::instance().GetUnlockMapLevel() >= last ? last : 1;
     const std::string scene = MapPageViewController::SceneOf(level);
     if (!bot.played.empty()) {
+        // Back from a level: the map shows what it opened, then the route is done.
+        const float until = Time::unscaledTime() + kMapWatchSeconds;
+        co_await bot.Until("watching the map", [until] { return Time::unscaledTime() >= until; });
         bot.Finish();
         co_return;
     }
@@ -54,6 +61,7 @@ Routine MapRoute(AutoPlayer& bot) {
         return touch && touch->enabled();
     });
     co_await bot.Settle(badge);
+    if (!badge) co_return;
     bot.Step("tap the badge of " + scene);
     bot.Tap(*badge);
     co_await bot.Played();
@@ -89,6 +97,7 @@ Routine ComingSoonRoute(AutoPlayer& bot) {
     Ref<GameObject> button = GameObject::Find("Canvas/BtnMap");
     if (!button) co_return;
     co_await bot.Settle(&button->transform());
+    if (!button) co_return;
     bot.played.insert(SceneManager::GetActiveScene().name);
     bot.Step("tap the map button");
     bot.Tap(button->transform());
