@@ -1,4 +1,4 @@
-// Whether a sound, voice or music track of the given resource path is playing.
+// How many sounds, voices or music tracks of the given resource path are playing.
 #pragma once
 
 #include <string>
@@ -7,12 +7,14 @@
 
 namespace leveltest {
 
-inline bool Sounding(const std::string& path) {
+inline int SoundingCount(const std::string& path) {
     engine::Ref<engine::GameObject> manager = engine::GameObject::Find("[AudioManager]");
-    if (!manager) return false;
-    for (engine::Transform* child : manager->transform().children())
-        if (child->gameObject().name() == path) return true;
-    return false;
+    int n = 0;
+    if (manager)
+        for (engine::Transform* child : manager->transform().children()) n += child->gameObject().name() == path;
+    return n;
 }
+
+inline bool Sounding(const std::string& path) { return SoundingCount(path) > 0; }
 
 }  // namespace leveltest

@@ -1,7 +1,7 @@
 // Level 1's conch mini-game played by touch: five swipe pads in turn, each pushing one piece off the
 // shell, the next pad and its hint only once the piece has moved, then a tap that opens the shell;
 // the popup closes and level 1 counts the conch tool done, once.
-#include "tests/minigames/level1_popup_fixture.h"
+#include "tests/minigames/level1_fixture.h"
 
 #include "minigames/make_conch_popup.h"
 #include "ui/bone2d_slot.h"
@@ -9,7 +9,7 @@
 namespace {
 using namespace engine;
 
-class ConchPopupTest : public minigametest::Level1PopupTest {
+class ConchPopupTest : public minigametest::Level1Test {
 protected:
     Ref<MakeConchPopup> Open() {
         view->OnToolConchClick(checks[Level1::GameViewController::kConch].get());

@@ -4,11 +4,13 @@
 // clock steps exact frames, and the player's touches are injected.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/engine/ui_fixture.h"
-#include "tests/flow/game_fixture.h"
+#include "tests/levels/scene_play_fixture.h"
 
 #include "core/block_layer.h"
 #include "engine/app/application.h"
@@ -23,7 +25,7 @@
 
 namespace minigametest {
 
-class Level1Test : public flowtest::GameTest, public enginetest::UiBuilder {
+class Level1Test : public flowtest::ScenePlayTest, public enginetest::UiBuilder {
 protected:
     void SetUp() override {
         E();
@@ -37,7 +39,8 @@ protected:
         for (int i = 0; i < 5; ++i) {
             auto& tool = Rect(names[i], {0, 240.0f - 120 * i}, {100, 100}, &bar);
             tools.push_back(tool.gameObject().AddComponent<UGUIDrag>());
-            tool.gameObject().AddComponent<UIToolCompleteCheck>()->clickTool = true;
+            checks[i] = tool.gameObject().AddComponent<UIToolCompleteCheck>();
+            checks[i]->clickTool = true;
         }
         auto gameView = engine::GameObject::Create("GameView");
         auto gaming = engine::GameObject::Create("Gaming");
@@ -57,14 +60,6 @@ protected:
         ASSERT_TRUE(E().StepUntil([] { return BlockLayer::blocks().empty(); }, 60 * 5));
     }
 
-    engine::InputInjector& in() { return engine::InputInjector::Of(E()); }
-    void Play() {
-        while (in().Pending()) E().Step();
-    }
-    static engine::Vec2 ScreenOf(const engine::Transform& t) {
-        if (const engine::RectTransform* r = t.AsRect()) return engine::RectTransformUtility::ScreenPointOf(*r);
-        return engine::Camera::main()->WorldToScreenPoint(t.position()).xy();
-    }
     // Steps frames until `ready` holds; false after `seconds`.
     bool WaitFor(const std::function<bool()>& ready, double seconds = 10) {
         return E().StepUntil(ready, static_cast<int>(seconds * 60));
@@ -81,19 +76,6 @@ protected:
         in().Tap(ScreenOf(t));
         Play();
     }
-    void Walk(engine::Vec2 from, engine::Vec2 to, int frames) {
-        for (int i = 1; i <= frames; ++i) {
-            in().Move(engine::Vec2::LerpUnclamped(from, to, static_cast<float>(i) / frames));
-            in().NextFrame();
-        }
-    }
-    // Small moves about a point: every frame is one drag movement.
-    void Rub(engine::Vec2 at, int frames) {
-        for (int i = 0; i < frames; ++i) {
-            in().Move(at + engine::Vec2{i % 2 ? 6.0f : -6.0f, 0});
-            in().NextFrame();
-        }
-    }
     // Picks the tool up, carries it onto the target, moves there `rubs` times and lets go.
     void DragOnto(const engine::Transform& tool, const engine::Transform& target, int rubs = 4) {
         const engine::Vec2 from = ScreenOf(tool);
@@ -109,18 +91,35 @@ protected:
         Play();
     }
 
-    // The tool of the level's bar at `index` is done.
-    bool Done(size_t index) const { return view->tools[index]->GetComponent<UIToolCompleteCheck>()->Complete(); }
-    UIToolCompleteCheck* ToolCheck(size_t index) const {
-        return view->tools[index]->GetComponent<UIToolCompleteCheck>().get();
+    // Presses at `from`, moves to `to` over `frames` frames (each one a pointer movement) and lets go.
+    void Stroke(engine::Vec2 from, engine::Vec2 to, int frames = 10) {
+        in().Drag({from, to}, frames);
+        Play();
     }
+
+    // The tool of the level's bar at `index` is done.
+    bool Done(size_t index) const { return checks[index]->Complete(); }
+    UIToolCompleteCheck* ToolCheck(size_t index) const { return checks[index].get(); }
     static bool Shown(const engine::Transform* t) {
         return t && t->gameObject().activeInHierarchy() && t->localScale().x > 0.99f;
+    }
+
+    // Sounds playing now on the audio manager under that path.
+    static int Sounding(const std::string& path) { return leveltest::SoundingCount(path); }
+    int Errors() const { return log.Count(engine::LogLevel::Error); }
+    // The sounds the audio manager could not find.
+    std::vector<std::string> MissingSounds() const {
+        static const std::string kNotFound = "Sound not found: ";
+        std::vector<std::string> missing;
+        for (const auto& entry : log.entries())
+            if (entry.text.rfind(kNotFound, 0) == 0) missing.push_back(entry.text.substr(kNotFound.size()));
+        return missing;
     }
 
     engine::Ref<Level1::GameViewController> view;
     engine::Ref<Level1::GameUIController> ui;
     engine::Ref<Level1::LevelPageManager> page;
+    std::array<engine::Ref<UIToolCompleteCheck>, 5> checks;
 };
 
 }  // namespace minigametest

@@ -1,7 +1,7 @@
 // Level 1's magic mini-game played by touch: the shell tapped open and set aside, its six thorns
 // dragged onto the conch, then the five charms one after another onto their places; the conch's
 // line lights up, the popup closes and level 1 counts the magic tool done, once.
-#include "tests/minigames/level1_popup_fixture.h"
+#include "tests/minigames/level1_fixture.h"
 
 #include "minigames/make_magic_popup.h"
 #include "ui/bone2d_slot.h"
@@ -9,7 +9,7 @@
 namespace {
 using namespace engine;
 
-class MagicPopupTest : public minigametest::Level1PopupTest {
+class MagicPopupTest : public minigametest::Level1Test {
 protected:
     Ref<MakeMagicPopup> Open() {
         view->OnToolMagicClick(checks[Level1::GameViewController::kMagic].get());
