@@ -1,5 +1,5 @@
-// The built-in player behind `--autoplay`: a component on a kept object that looks, each frame, at
-// the open popups and the active scene and plays the route for what it sees, by injected touches
+// The built-in player behind `--autoplay`: a component on a kept object that looks, every few
+// frames, at the open popups and the active scene and plays the route for what it sees, by injected touches
 // only, as a child would: Play on the home page, the stories' next buttons, the map's badges, the
 // level's tools and their mini-games, the questions and adverts that come up.
 //
@@ -7,7 +7,7 @@
 // a scene loads) the running route stops and the route of the new sight starts; so every route
 // starts from what is on screen, never from where an earlier one left off.
 //
-// Routes name their steps. A step that makes no progress for `stallSeconds` of game time is logged
+// Routes name their steps. A step that makes no progress for `stallSeconds` (unscaled clock) is logged
 // as an error naming the sight and the step, and its route is started again; after `maxStalls`
 // stalls in a row the player gives up (`failed`).
 #pragma once
