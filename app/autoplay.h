@@ -7,9 +7,9 @@
 // a scene loads) the running route stops and the route of the new sight starts; so every route
 // starts from what is on screen, never from where an earlier one left off.
 //
-// Routes name their steps. A step that makes no progress for `stallSeconds` (unscaled clock) is logged
-// as an error naming the sight and the step, and its route is started again; after `maxStalls`
-// stalls in a row the player gives up (`failed`).
+// Routes name their steps. A step that makes no progress for `stallSeconds` (of the unscaled
+// clock) is logged as an error naming the sight and the step, and its route is started again;
+// after `maxStalls` stalls in a row the player gives up (`failed`).
 #pragma once
 
 #include <functional>
