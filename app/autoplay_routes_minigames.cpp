@@ -27,7 +27,9 @@ bool Draggable(const Ref<GameObject>& thing) {
     return drag && drag->enabled() && drag->canDrag() && !drag->isBacking();
 }
 bool Draggable(const Ref<Transform>& thing) { return thing && Draggable(Ref<GameObject>(&thing->gameObject())); }
-bool ArrivedAtX(const Ref<GameObject>& o, float x) { return o && std::abs(o->transform().localPosition().x - x) < 0.5f; }
+bool ArrivedAtX(const Ref<GameObject>& o, float x) {
+    return o && std::abs(o->transform().localPosition().x - x) < 0.5f;
+}
 Ref<Transform> Below(const Ref<GameObject>& root, const std::string& path) {
     return root ? Ref<Transform>(root->transform().Find(path)) : Ref<Transform>();
 }
@@ -82,7 +84,8 @@ Routine MakeCrystal(AutoPlayer& bot, Ref<MakeCrystalPopup> p) {
 // The knife on the lump, the four pieces into the crusher, its start button, the honey, petal,
 // stardust and water into the bowl, the wand stirring, the two lids, two pours and the case.
 Routine MakeContactlenses(AutoPlayer& bot, Ref<MakeContactlensesPopup> p) {
-    co_await bot.Until("waiting for the knife", [p] { return !p || (ArrivedAtX(p->knifeTool, 200) && Showing(p->handTip)); });
+    co_await bot.Until("waiting for the knife",
+                       [p] { return !p || (ArrivedAtX(p->knifeTool, 200) && Showing(p->handTip)); });
     while (p && p->knifeV < 1) co_await bot.DragOnto(Of(p->knifeTool), Of(p->debris), 220, "cut the lump");
     for (const char* piece : {"t1", "t2", "t3", "t4"}) {
         co_await bot.Until("waiting for piece " + std::string(piece),
@@ -93,7 +96,8 @@ Routine MakeContactlenses(AutoPlayer& bot, Ref<MakeContactlensesPopup> p) {
         return !p || (Showing(p->handClickTip) && InSight(Below(p->crusher, "startBtn").get()));
     });
     if (p) co_await bot.TapOn(Below(p->crusher, "startBtn"), "tap start");
-    co_await bot.Until("waiting for the honey", [p] { return !p || (ArrivedAtX(p->honey, 100) && InSight(Of(p->bowl).get())); });
+    co_await bot.Until("waiting for the honey",
+                       [p] { return !p || (ArrivedAtX(p->honey, 100) && InSight(Of(p->bowl).get())); });
     if (p) co_await bot.DragOnto(Below(p->honey, "honey"), Of(p->bowl), 4, "pour the honey");
     co_await bot.Until("waiting for the ingredients", [p] { return !p || ArrivedAtX(p->bottom2, -20); });
     for (const char* item : {"petal", "stardust", "water_bottle"})
@@ -107,7 +111,8 @@ Routine MakeContactlenses(AutoPlayer& bot, Ref<MakeContactlensesPopup> p) {
         if (p) co_await bot.TapOn(Below(p->contact, lid), "open " + std::string(lid));
     }
     for (int pour = 1; p && pour <= 2; ++pour) {
-        co_await bot.Until("waiting for the bowl, pour " + std::to_string(pour), [p] { return !p || Draggable(p->bowl); });
+        co_await bot.Until("waiting for the bowl, pour " + std::to_string(pour),
+                           [p] { return !p || Draggable(p->bowl); });
         if (p) co_await bot.DragOnto(Of(p->bowl), Of(p->contact), 4, "pour " + std::to_string(pour));
     }
     co_await bot.Until("waiting for the case", [p] { return !p || InSight(Below(p->contact, "open").get()); });
@@ -135,7 +140,8 @@ Routine MakeEyewash(AutoPlayer& bot, Ref<MakeEyewashPopup> p) {
     co_await bot.Until("waiting for the bottle to pick up", [p] { return !p || Draggable(p->bottle); });
     if (p) co_await bot.DragOnto(Of(p->bottle), Of(p->eyeTool), 4, "fill the eye drops");
     for (int drop = 1; p && drop <= 2; ++drop) {
-        co_await bot.Until("waiting for the eye drops, " + std::to_string(drop), [p] { return !p || Draggable(p->eyeTool); });
+        co_await bot.Until("waiting for the eye drops, " + std::to_string(drop),
+                           [p] { return !p || Draggable(p->eyeTool); });
         if (p) co_await bot.DragOnto(Of(p->eyeTool), Below(p->mia, "target"), 4, "eye drop " + std::to_string(drop));
     }
     co_await bot.Until("waiting for the lenses", [p] { return !p || ArrivedAtX(p->lenses2Tool, 200); });
@@ -171,8 +177,10 @@ Routine MakeMagic(AutoPlayer& bot, Ref<MakeMagicPopup> p) {
     });
     // Found while still in their holders: a drag takes them under the drag layer.
     std::vector<Ref<Transform>> thorns, charms;
-    for (int n = 1; p && n <= MakeMagicPopup::kThorns; ++n) thorns.push_back(Below(p->shell, "tools/thorn" + std::to_string(n)));
-    for (int n = 1; p && n <= MakeMagicPopup::kTools; ++n) charms.push_back(Below(p->moveTools, "tool" + std::to_string(n)));
+    for (int n = 1; p && n <= MakeMagicPopup::kThorns; ++n)
+        thorns.push_back(Below(p->shell, "tools/thorn" + std::to_string(n)));
+    for (int n = 1; p && n <= MakeMagicPopup::kTools; ++n)
+        charms.push_back(Below(p->moveTools, "tool" + std::to_string(n)));
     const Ref<Transform> conch = p ? Below(p->bg, "conch/slots/conch/conch") : Ref<Transform>();
     for (size_t n = 0; p && n < thorns.size(); ++n)
         co_await bot.DragOnto(thorns[n], conch, 4, "thorn " + std::to_string(n + 1) + " onto the conch");

@@ -110,8 +110,8 @@ TEST_F(PlaythroughTest, AStuckRouteIsReportedByItsSceneAndStepThenGivenUp) {
     EXPECT_FALSE(PlayOut(60));
     ASSERT_TRUE(bot->failed());
     EXPECT_EQ(log.Count(LogLevel::Error), 2) << log.Dump();
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Autoplay: no progress in TemplatePreview at step \"waiting for what comes "
-                                              "next\" for 5 s; starting its route again"))
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Autoplay: no progress in TemplatePreview at step "
+                                              "\"waiting for what comes next\" for 5 s; starting its route again"))
         << log.Dump();
     EXPECT_TRUE(log.Contains(LogLevel::Error, "giving up")) << log.Dump();
 }
