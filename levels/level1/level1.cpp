@@ -109,7 +109,10 @@ void GameViewController::DoneAt(size_t index) {
 
 void GameViewController::OnCrystalDone() {
     DoneAt(kCrystal);
-    if (centerStory) StartRoutine(CenterStory());
+    if (!centerStory) return;
+    // No tool takes a touch until the centre story has the screen and the bar is gone.
+    BlockLayer::Show("BlockLayer2");
+    StartRoutine(CenterStory());
 }
 
 Routine GameViewController::CenterStory() {
@@ -120,6 +123,7 @@ Routine GameViewController::CenterStory() {
         ui->HideHandClickTip();
     }
     if (gaming) gaming->gameObject().SetActive(false);
+    BlockLayer::Remove(kBarHideSeconds);
     centerStory->SetEnabled(true);
     centerStory->StartStory();
     centerStory->OnStoryEnd.Add(this, &GameViewController::OnCenterStoryEnd);

@@ -32,6 +32,7 @@ public:
     enum ToolIndex : size_t { kCrystal = 0, kContactlenses = 1, kEyewash = 2, kConch = 3, kMagic = 4 };
     // Seconds from the crystal's report to the centre story: its done star has landed.
     static constexpr float kCenterStoryDelay = 2.6f;
+    static constexpr float kBarHideSeconds = 0.4f;  // the tool bar's slide out
 
     engine::Ref<engine::Transform> gaming;  // the play area; its "anim1" and "anim2" play the eye-wash scene
     engine::Ref<ProgressIndicator> progress;

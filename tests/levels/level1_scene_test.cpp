@@ -142,6 +142,10 @@ TEST_F(Level1Scene, TheStartStoryTheToolBarAndTheCrystalPlayByTouch) {
     ASSERT_TRUE(E().StepUntil([&] { return !popup; }, 60 * 5));
     ASSERT_TRUE(E().StepUntil([&] { return Check(Level1::GameViewController::kCrystal).Complete(); }, 60 * 3));
     EXPECT_TRUE(Check(Level1::GameViewController::kContactlenses).touchEnable);  // the next in order
+    // Until the centre story has the screen, the next tool takes no touch.
+    TapAt(Tool(Level1::GameViewController::kContactlenses));
+    E().StepSeconds(0.5);
+    EXPECT_FALSE(FindObjectOfType<BasePopUp>());
 
     // The crystal's light brings the centre story: the tools step aside, the fish tells his tale
     // and swims off to his mum, and the tools come back.
