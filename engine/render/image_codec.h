@@ -1,4 +1,4 @@
-// PNG and JPEG decoding and encoding (SDL2_image). Pixels are stored bottom row first, as the
+// PNG and JPEG decoding and encoding (SDL2_image; plain PNGs through png_reader.h). Pixels are stored bottom row first, as the
 // textures and GL keep them (y grows upward).
 #pragma once
 
