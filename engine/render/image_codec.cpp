@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/core/log.h"
+#include "engine/render/png_reader.h"
 
 namespace engine {
 
@@ -65,6 +66,7 @@ bool ValidImage(const PixelImage& image) {
 
 std::optional<PixelImage> DecodeImage(std::string_view bytes) {
     if (bytes.empty()) return std::nullopt;
+    if (auto plain = ReadPlainPng(bytes)) return plain;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return std::nullopt;
     SurfacePtr loaded(IMG_Load_RW(rw, 1));

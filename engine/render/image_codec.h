@@ -1,5 +1,5 @@
-// PNG and JPEG decoding and encoding (SDL2_image). Pixels are stored bottom row first, as the
-// textures and GL keep them (y grows upward).
+// PNG and JPEG decoding and encoding (SDL2_image; plain PNGs are read by png_reader.h). Pixels are
+// stored bottom row first, as the textures and GL keep them (y grows upward).
 #pragma once
 
 #include <optional>
