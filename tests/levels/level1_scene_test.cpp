@@ -105,7 +105,7 @@ TEST_F(Level1Scene, TheStartStoryTheToolBarAndTheCrystalPlayByTouch) {
     EXPECT_TRUE(view->allToolsDic.contains("CrystalTool"));
     EXPECT_TRUE(view->useToolInOrder);
 
-    // The start story: each line's voice and subtitle (Wren on one side, Hoot and Finn on the
+    // The start story: each line's voice and subtitle (Mia on one side, Hoot and Finn on the
     // other), then the next button.
     const bool rightLayout[] = {true, false, false, false, true};
     for (int line = 1; line <= 5; ++line) {
