@@ -154,7 +154,9 @@ void RenderSystem::DrawPass(Camera& camera) {
     }
     auto& records = collector.records();
     if (records.empty()) return;
-    std::sort(records.begin(), records.end(), DrawsBefore);
+    // Submission order is usually draw order already (one depth, one layer): then there is
+    // nothing to sort.
+    if (!std::is_sorted(records.begin(), records.end(), DrawsBefore)) std::sort(records.begin(), records.end(), DrawsBefore);
 
     m_device->UploadVertices(collector.vertices());
     const Mat4 mvp = camera.projectionMatrix() * camera.worldToCameraMatrix();
