@@ -10,6 +10,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
 #include "levels/level_story_base.h"
+#include "levels/level_story_base.h"
 #include "tools/collision_trigger_tool.h"
 
 using namespace engine;
@@ -88,6 +89,16 @@ Routine BaseGameViewController::CompleteTool(Ref<GameObject> tool) {
 void BaseGameViewController::OnGameDone() {
     if (Ref<GamePageManager> page = GamePageManager::gamePageInstance) page->SetLevelComplete();
     else Log::Error("BaseGameViewController: no page to complete the level");
+}
+
+void BaseGameViewController::PlayFinishStoryThenDone() {
+    if (!finishStory || finishStory->transform().childCount() == 0) {
+        OnGameDone();
+        return;
+    }
+    finishStory->SetEnabled(true);
+    finishStory->StartStory();
+    finishStory->OnStoryEnd.Add(this, [this] { OnGameDone(); });
 }
 
 void BaseGameViewController::SetupCollisionTriggerToolTarget(const std::vector<std::string>& toolNames,

@@ -51,6 +51,8 @@ public:
     virtual engine::Routine StartFinishStory() = 0;
     // The page's level completion: progress stored, then the map.
     virtual void OnGameDone();
+    // Starts the finish story and ends in OnGameDone when it ends, or at once when it has no lines.
+    void PlayFinishStoryThenDone();
 
     // Gives a collision-trigger tool, as targets, every collider whose object name holds the key.
     void SetupCollisionTriggerToolTarget(const std::vector<std::string>& toolNames,

@@ -172,13 +172,7 @@ Routine GameViewController::StartFinishStory() {
     if (gaming) gaming->gameObject().SetActive(false);
     if (finishStory) finishStory->gameObject().SetActive(true);
     co_await Wait(0.8);
-    if (finishStory && finishStory->transform().childCount() > 0) {
-        finishStory->SetEnabled(true);
-        finishStory->StartStory();
-        finishStory->OnStoryEnd.Add(this, [this] { OnGameDone(); });
-    } else {
-        OnGameDone();
-    }
+    PlayFinishStoryThenDone();
 }
 
 void GameViewController::ShowStage(Ref<Transform> stage, std::function<void()> endCallBack,

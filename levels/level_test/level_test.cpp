@@ -127,13 +127,7 @@ Routine GameViewController::StartFinishStory() {
     }
     if (finishStory) finishStory->gameObject().SetActive(true);
     co_await Wait(0.8);
-    if (finishStory && finishStory->transform().childCount() > 0) {
-        finishStory->SetEnabled(true);
-        finishStory->StartStory();
-        finishStory->OnStoryEnd.Add(this, [this] { OnGameDone(); });
-    } else {
-        OnGameDone();
-    }
+    PlayFinishStoryThenDone();
 }
 
 void LevelStartStory::StartStory() {
