@@ -13,6 +13,9 @@ namespace engine {
 
 namespace {
 
+// The common vertex stage's per-vertex depth ("a_depth").
+constexpr GLuint kDepthAttribute = 3;
+
 // The first storage of a streaming buffer; it doubles as needed.
 constexpr size_t kStreamStart = 256 * 1024;
 
@@ -51,12 +54,15 @@ DrawDevice::DrawDevice(gpu::Device& device) : m_device(device), m_generation(dev
     glGenVertexArrays(1, &m_vao);
     glGenBuffers(1, &m_vertices.name);
     glGenBuffers(1, &m_indices.name);
+    glGenBuffers(1, &m_depths.name);
     glBindVertexArray(m_vao);
     glBindBuffer(GL_ARRAY_BUFFER, m_vertices.name);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indices.name);
     for (GLuint attribute : {0u, 1u, 2u}) glEnableVertexAttribArray(attribute);
     PointAttributes(0);
+    glVertexAttrib1f(kDepthAttribute, 0);
     glDisable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);  // one item's own triangles, at one depth, still lay over each other in order
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -68,6 +74,7 @@ DrawDevice::~DrawDevice() {
     if (m_frameFence) glDeleteSync(m_frameFence);
     glDeleteBuffers(1, &m_vertices.name);
     glDeleteBuffers(1, &m_indices.name);
+    glDeleteBuffers(1, &m_depths.name);
     glDeleteVertexArrays(1, &m_vao);
 }
 
@@ -95,6 +102,9 @@ void DrawDevice::BindTarget(RenderTexture* target) {
         m_device.DrawableSize(m_targetWidth, m_targetHeight);
     }
     glViewport(0, 0, m_targetWidth, m_targetHeight);
+    GLint depthBits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    m_targetHasDepth = depthBits > 0;
 }
 
 void DrawDevice::Clear(bool color, bool depth, Color value) {
@@ -107,8 +117,18 @@ void DrawDevice::Clear(bool color, bool depth, Color value) {
     if (bits) {
         glDisable(GL_SCISSOR_TEST);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_TRUE);
         glClear(bits);
     }
+}
+
+void DrawDevice::SetDepth(DepthUse use) {
+    if (use == DepthUse::None) {
+        glDisable(GL_DEPTH_TEST);
+        return;
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(use == DepthUse::TestAndWrite ? GL_TRUE : GL_FALSE);
 }
 
 void DrawDevice::SetBlend(BlendFactors blend) {
@@ -164,8 +184,22 @@ bool DrawDevice::ApplyMaterial(const DrawCall& call) {
         else if (u.type == GL_FLOAT_VEC3) glUniform3f(u.location, v.x, v.y, v.z);
     }
     glActiveTexture(GL_TEXTURE0);
-    SetBlend(ResolveBlend(*call.material, call.properties));
+    if (call.blend) SetBlend(ResolveBlend(*call.material, call.properties));
+    else glDisable(GL_BLEND);
+    SetDepth(call.depth);
     return true;
+}
+
+bool DrawDevice::CoversAtFullAlpha(const DrawCall& call) {
+    const Shader* shader = call.material ? call.material->shader().get() : nullptr;
+    if (!shader || !shader->opaqueWhenSolid()) return false;
+    const BlendFactors blend = ResolveBlend(*call.material, call.properties);
+    const bool laysOver = blend.dst == GL_ONE_MINUS_SRC_ALPHA && (blend.src == GL_SRC_ALPHA || blend.src == GL_ONE);
+    const bool replaces = blend.src == GL_ONE && blend.dst == GL_ZERO;
+    if (!laysOver && !replaces) return false;
+    const PropertySheet::Entry* color = FindValue(call, "_Color");
+    if (color && color->value.w < 1) return false;
+    return TextureFor(call, "_MainTex")->isOpaque();
 }
 
 bool DrawDevice::Draw(const DrawCall& call, std::span<const DrawVertex> vertices, std::span<const uint32_t> indices) {
@@ -174,12 +208,21 @@ bool DrawDevice::Draw(const DrawCall& call, std::span<const DrawVertex> vertices
     return DrawIndexed(call, indices);
 }
 
-void DrawDevice::UploadVertices(std::span<const DrawVertex> vertices) {
+void DrawDevice::UploadVertices(std::span<const DrawVertex> vertices, std::span<const float> depths) {
     glBindVertexArray(m_vao);
     glBindBuffer(GL_ARRAY_BUFFER, m_vertices.name);
     if (vertices.empty()) return;
     PointAttributes(m_vertices.Write(vertices.data(), vertices.size_bytes(), sizeof(DrawVertex)));
     m_uploadedVertices = vertices.size();
+    if (depths.size() != vertices.size()) {
+        glDisableVertexAttribArray(kDepthAttribute);
+        return;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, m_depths.name);
+    size_t offset = m_depths.Write(depths.data(), depths.size_bytes(), sizeof(float));
+    glVertexAttribPointer(kDepthAttribute, 1, GL_FLOAT, GL_FALSE, sizeof(float), reinterpret_cast<void*>(offset));
+    glEnableVertexAttribArray(kDepthAttribute);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vertices.name);
 }
 
 bool DrawDevice::DrawIndexed(const DrawCall& call, std::span<const uint32_t> indices) {

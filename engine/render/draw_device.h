@@ -35,7 +35,12 @@ struct RenderStats {
     uint64_t vertices = 0;
     uint64_t frameDrawCalls = 0; // in the last finished frame
     uint64_t currentFrameDrawCalls = 0;
+    uint64_t passesInDepth = 0;  // camera passes drawn in depth (see RenderSystem)
 };
+
+// How a draw uses the target's depth buffer: not at all, or (for drawing in depth by draw order,
+// see RenderSystem) hidden behind nearer pixels, and then also hiding what lies farther.
+enum class DepthUse : uint8_t { None, Test, TestAndWrite };
 
 struct DrawCall {
     const Material* material = nullptr;
@@ -43,6 +48,8 @@ struct DrawCall {
     Texture* mainTexture = nullptr;
     Mat4 mvp;
     const PixelRect* scissor = nullptr;
+    DepthUse depth = DepthUse::None;
+    bool blend = true;  // false: the material's blending is left off (the draw covers what it hits)
 };
 
 class DrawDevice {
@@ -56,12 +63,20 @@ public:
     void BindTarget(RenderTexture* target);
     int targetWidth() const { return m_targetWidth; }
     int targetHeight() const { return m_targetHeight; }
+    // Whether the bound target has a depth buffer.
+    bool targetHasDepth() const { return m_targetHasDepth; }
     void Clear(bool color, bool depth, Color value);
     // Triangles (indices into vertices); false when the material cannot be drawn.
     bool Draw(const DrawCall& call, std::span<const DrawVertex> vertices, std::span<const uint32_t> indices);
-    // The same in two steps: vertices once, then any number of index lists into them.
-    void UploadVertices(std::span<const DrawVertex> vertices);
+    // The same in two steps: vertices once, then any number of index lists into them. `depths`
+    // (none, or one per vertex, -1 near to 1 far) places the vertices in depth for the common vertex
+    // stage; without them every vertex lies at depth 0.
+    void UploadVertices(std::span<const DrawVertex> vertices, std::span<const float> depths = {});
     bool DrawIndexed(const DrawCall& call, std::span<const uint32_t> indices);
+    // Whether the draw, at full alpha (vertex colours apart), hides what lies behind it: a shader
+    // that can be opaque, a blend that replaces or lays over, "_Color" at full alpha and a main
+    // texture without transparent pixels.
+    static bool CoversAtFullAlpha(const DrawCall& call);
     // Reads a rectangle of the bound target (rows bottom first) into `out` (width * height).
     bool ReadPixels(PixelRect rect, Color32* out);
 
@@ -89,15 +104,18 @@ private:
 
     bool ApplyMaterial(const DrawCall& call);
     void SetBlend(BlendFactors blend);
+    void SetDepth(DepthUse use);
 
     gpu::Device& m_device;
     uint32_t m_generation = 0;
     GLuint m_vao = 0;
     StreamBuffer m_vertices{GL_ARRAY_BUFFER};
     StreamBuffer m_indices{GL_ELEMENT_ARRAY_BUFFER};
+    StreamBuffer m_depths{GL_ARRAY_BUFFER};
     size_t m_uploadedVertices = 0;
     GLsync m_frameFence = nullptr;  // the end of the last frame
     int m_targetWidth = 0, m_targetHeight = 0;
+    bool m_targetHasDepth = false;
     RenderStats m_stats;
 };
 

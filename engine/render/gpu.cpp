@@ -130,7 +130,7 @@ bool Device::Init(SurfaceKind kind, int width, int height, bool offscreenDriver)
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);  // drawing in depth (see render_system.h)
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (kind == SurfaceKind::Window) flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;  // window points are pixels

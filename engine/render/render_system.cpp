@@ -11,6 +11,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/gpu.h"
 #include "engine/render/renderer.h"
+#include "engine/render/shader.h"
 #include "engine/render/sorting_layer.h"
 #include "engine/render/texture.h"
 
@@ -158,26 +159,106 @@ void RenderSystem::DrawPass(Camera& camera) {
     // nothing to sort.
     if (!std::is_sorted(records.begin(), records.end(), DrawsBefore)) std::sort(records.begin(), records.end(), DrawsBefore);
 
-    m_device->UploadVertices(collector.vertices());
     const Mat4 mvp = camera.projectionMatrix() * camera.worldToCameraMatrix();
+    if (PlaceInDepth()) {
+        m_device->UploadVertices(collector.vertices(), m_depths);
+        m_device->stats().passesInDepth++;
+        m_device->Clear(false, true, {});
+        // Opaque items front to back, then the rest back to front.
+        m_order.clear();
+        for (size_t k = records.size(); k-- > 0;)
+            if (m_covers[k]) m_order.push_back(static_cast<uint32_t>(k));
+        DrawRuns(camera, mvp, DepthUse::TestAndWrite, false);
+        m_order.clear();
+        for (size_t k = 0; k < records.size(); ++k)
+            if (!m_covers[k]) m_order.push_back(static_cast<uint32_t>(k));
+        DrawRuns(camera, mvp, DepthUse::Test, true);
+        return;
+    }
+    m_device->UploadVertices(collector.vertices());
+    m_order.resize(records.size());
+    for (size_t k = 0; k < records.size(); ++k) m_order[k] = static_cast<uint32_t>(k);
+    DrawRuns(camera, mvp, DepthUse::None, true);
+}
+
+namespace {
+
+// Depth steps a pass can give its items apart (well within what a 16-bit depth buffer tells apart).
+constexpr size_t kDepthPlaces = 30000;
+
+DrawCall CallFor(const DrawItem& item, const Mat4& mvp) {
+    DrawCall call;
+    call.material = item.material;
+    call.properties = item.properties;
+    call.mainTexture = item.texture;
+    call.mvp = mvp;
+    return call;
+}
+
+bool VerticesAtFullAlpha(const DrawCollector& collector, const DrawCollector::Record& record) {
+    const auto& vertices = collector.vertices();
     const auto& indices = collector.indices();
+    for (uint32_t i = record.firstIndex; i < record.firstIndex + record.indexCount; ++i)
+        if (vertices[indices[i]].color.a < 1) return false;
+    return true;
+}
+
+bool UsesCommonVertex(const DrawItem& item) {
+    return item.material && item.material->shader() && item.material->shader()->usesCommonVertex();
+}
+
+}  // namespace
+
+// Decides whether this pass draws in depth and, if so, fills m_covers and m_depths.
+bool RenderSystem::PlaceInDepth() {
+    DrawCollector& collector = *m_collector;
+    const auto& records = collector.records();
+    const size_t n = records.size();
+    if (!m_device->targetHasDepth() || n >= kDepthPlaces) return false;
+    m_covers.assign(n, 0);
+    bool anyCovers = false;
+    bool batchCovers = false;
+    for (size_t k = 0; k < n; ++k) {
+        const DrawItem& item = records[k].item;
+        if (!UsesCommonVertex(item)) return false;
+        // Items of one batch share everything the answer depends on but their vertex colours.
+        if (k == 0 || !SameBatch(records[k - 1], records[k])) batchCovers = DrawDevice::CoversAtFullAlpha(CallFor(item, {}));
+        m_covers[k] = batchCovers && VerticesAtFullAlpha(collector, records[k]);
+        anyCovers |= m_covers[k] != 0;
+    }
+    if (!anyCovers) return false;
+    // Later in the back-to-front order is nearer: -1 near .. 1 far.
+    m_depths.assign(collector.vertices().size(), 0.0f);
+    const auto& indices = collector.indices();
+    for (size_t k = 0; k < n; ++k) {
+        const float depth = 1.0f - 2.0f * static_cast<float>(k + 1) / static_cast<float>(n + 1);
+        for (uint32_t i = records[k].firstIndex; i < records[k].firstIndex + records[k].indexCount; ++i)
+            m_depths[indices[i]] = depth;
+    }
+    return true;
+}
+
+// Draws the records of m_order in that order, one call for each run that shares a batch.
+void RenderSystem::DrawRuns(const Camera& camera, const Mat4& mvp, DepthUse depth, bool blend) {
+    const auto& records = m_collector->records();
+    const auto& indices = m_collector->indices();
     size_t i = 0;
-    while (i < records.size()) {
+    while (i < m_order.size()) {
+        const DrawCollector::Record& first = records[m_order[i]];
         size_t j = i + 1;
-        while (j < records.size() && SameBatch(records[i], records[j])) ++j;
+        while (j < m_order.size() && SameBatch(first, records[m_order[j]])) ++j;
         m_batchIndices.clear();
-        for (size_t k = i; k < j; ++k)
-            m_batchIndices.insert(m_batchIndices.end(), indices.begin() + records[k].firstIndex,
-                                  indices.begin() + records[k].firstIndex + records[k].indexCount);
-        const DrawItem& item = records[i].item;
+        for (size_t k = i; k < j; ++k) {
+            const DrawCollector::Record& r = records[m_order[k]];
+            m_batchIndices.insert(m_batchIndices.end(), indices.begin() + r.firstIndex,
+                                  indices.begin() + r.firstIndex + r.indexCount);
+        }
         PixelRect scissor;
-        if (item.clip) scissor = ScissorOf(camera, *item.clip);
-        DrawCall call;
-        call.material = item.material;
-        call.properties = item.properties;
-        call.mainTexture = item.texture;
-        call.mvp = mvp;
-        call.scissor = item.clip ? &scissor : nullptr;
+        if (first.item.clip) scissor = ScissorOf(camera, *first.item.clip);
+        DrawCall call = CallFor(first.item, mvp);
+        call.scissor = first.item.clip ? &scissor : nullptr;
+        call.depth = depth;
+        call.blend = blend;
         m_device->DrawIndexed(call, m_batchIndices);
         i = j;
     }

@@ -4,6 +4,13 @@
 // An offscreen engine that does not draw every frame (EngineOptions::drawEveryFrame) puts the draw
 // phase off until something looks at the frame (see DrawPutOffFrame).
 //
+// Drawing in depth: on a target with a depth buffer, a pass that has items which hide what lies
+// behind them (an opaque picture at full alpha, see DrawDevice::CoversAtFullAlpha) gives every
+// item a depth from its place in the back-to-front order. Those opaque items are drawn first, front
+// to back, writing depth and without blending, so that the pixels they hide are never shaded; then
+// the others back to front, tested against them. The picture is the one back-to-front drawing
+// gives, with far less shading where opaque pictures overlap.
+//
 // GraphicsMode::Null opens no device: textures, sprites and render textures still exist as CPU
 // objects, and nothing is drawn.
 #pragma once
@@ -78,6 +85,8 @@ public:
 private:
     void UpdateScreenSize();
     void DrawPass(Camera& camera);
+    bool PlaceInDepth();
+    void DrawRuns(const Camera& camera, const Mat4& mvp, DepthUse depth, bool blend);
     void Compact();
 
     std::unique_ptr<DrawDevice> m_device;
@@ -87,6 +96,11 @@ private:
     std::vector<Ref<Renderer>> m_renderers;   // in enabling order (the submission order)
     std::unique_ptr<DrawCollector> m_collector;  // storage kept from pass to pass
     std::vector<uint32_t> m_batchIndices;
+    // The pass's drawing in depth: which records cover what lies behind them, each vertex's depth,
+    // and the records of one run of draws in the order they are drawn.
+    std::vector<uint8_t> m_covers;
+    std::vector<float> m_depths;
+    std::vector<uint32_t> m_order;
     bool m_drawEveryFrame = true;
     bool m_framePutOff = false;  // the last draw phase drew nothing
 };

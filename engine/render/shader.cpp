@@ -15,6 +15,7 @@ const char* kCommonVertex = R"(#version 300 es
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
+layout(location = 3) in float a_depth;
 uniform mat4 u_mvp;
 out vec2 v_uv;
 out vec4 v_color;
@@ -23,7 +24,11 @@ void main() {
     v_uv = a_uv;
     v_color = a_color;
     v_world = a_position;
-    gl_Position = u_mvp * vec4(a_position, 1.0);
+    vec4 p = u_mvp * vec4(a_position, 1.0);
+    // Inside the view's depth range the depth is the item's place in the draw order; outside it
+    // the vertex keeps its own, so that it is still cut off.
+    if (abs(p.z) <= p.w) p.z = a_depth * p.w;
+    gl_Position = p;
 }
 )";
 

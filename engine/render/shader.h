@@ -41,6 +41,9 @@ struct ShaderDefinition {
     std::string fragmentSource;  // GLSL ES 3.00
     PropertySheet defaults;      // values for properties a material does not set
     int renderQueue = 3000;
+    // Discards nothing and gives the picture's alpha times the colours' alpha: a picture without
+    // transparent pixels drawn at full alpha hides what lies behind it.
+    bool opaqueWhenSolid = false;
 };
 
 class Shader : public Asset {
@@ -52,6 +55,9 @@ public:
 
     const PropertySheet& defaults() const { return m_def.defaults; }
     int renderQueue() const { return m_def.renderQueue; }
+    bool opaqueWhenSolid() const { return m_def.opaqueWhenSolid; }
+    // Drawn with the common vertex stage (which can place each item in depth by its draw order).
+    bool usesCommonVertex() const { return m_def.vertexSource.empty(); }
     // Declared properties: the shader's defaults and its uniforms named "_...".
     bool HasProperty(std::string_view name) const;
 

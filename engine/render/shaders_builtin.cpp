@@ -138,10 +138,10 @@ void main() {
 
 void RegisterBuiltinShaders() {
     const Vec4 kOpen{-1e9f, -1e9f, 1e9f, 1e9f};
-    Shader::Register({"Sprites/Default", "", Fragment(kSprite), Defaults(5, 10), 3000});
-    Shader::Register({"UI/Default", "", Fragment(kSprite), Defaults(5, 10), 3000});
-    Shader::Register({"Sprites/Premultiplied", "", Fragment(kSprite), Defaults(1, 10), 3000});
-    Shader::Register({"Sprites/TintBrightness", "", Fragment(kTintBrightness), Defaults(5, 10, {{"_Brightness", 0}}), 3000});
+    Shader::Register({"Sprites/Default", "", Fragment(kSprite), Defaults(5, 10), 3000, true});
+    Shader::Register({"UI/Default", "", Fragment(kSprite), Defaults(5, 10), 3000, true});
+    Shader::Register({"Sprites/Premultiplied", "", Fragment(kSprite), Defaults(1, 10), 3000, true});
+    Shader::Register({"Sprites/TintBrightness", "", Fragment(kTintBrightness), Defaults(5, 10, {{"_Brightness", 0}}), 3000, true});
     Shader::Register({"Sprites/Clip", "", Fragment(kClip),
                       Defaults(5, 10, {{"_RectIsOriginSize", 0}},
                                {{"_MaskClip", kOpen}, {"_ClipRect2", kOpen}, {"_ClipRect", {0, 0, 0, 0}}}),

@@ -111,7 +111,7 @@ bool Texture2D::Reinitialize(int width, int height) {
     m_width = width;
     m_height = height;
     m_pixels.assign(static_cast<size_t>(width) * height, Color32{});
-    m_uploadPending = true;
+    PixelsChanged();
     return true;
 }
 
@@ -155,7 +155,7 @@ void Texture2D::SetPixel(int x, int y, Color color) {
     if (!CheckReadable("SetPixel") || m_pixels.empty()) return;
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
     m_pixels[static_cast<size_t>(y) * m_width + x] = Color32::From(color);
-    m_uploadPending = true;
+    PixelsChanged();
 }
 
 void Texture2D::SetPixels(const std::vector<Color>& colors) {
@@ -166,7 +166,7 @@ void Texture2D::SetPixels(const std::vector<Color>& colors) {
         return;
     }
     for (size_t i = 0; i < colors.size(); ++i) m_pixels[i] = Color32::From(colors[i]);
-    m_uploadPending = true;
+    PixelsChanged();
 }
 
 void Texture2D::SetPixels32(const std::vector<Color32>& colors) {
@@ -177,7 +177,7 @@ void Texture2D::SetPixels32(const std::vector<Color32>& colors) {
         return;
     }
     m_pixels = colors;
-    m_uploadPending = true;
+    PixelsChanged();
 }
 
 void Texture2D::SetPixels32(int x, int y, int blockWidth, int blockHeight, const std::vector<Color32>& colors) {
@@ -190,12 +190,12 @@ void Texture2D::SetPixels32(int x, int y, int blockWidth, int blockHeight, const
     for (int row = 0; row < blockHeight; ++row)
         std::copy_n(colors.begin() + static_cast<ptrdiff_t>(row) * blockWidth, blockWidth,
                     m_pixels.begin() + static_cast<ptrdiff_t>(y + row) * m_width + x);
-    m_uploadPending = true;
+    PixelsChanged();
 }
 
 void Texture2D::Apply(bool /*updateMipmaps*/, bool makeNoLongerReadable) {
     if (IsDestroyed()) return;
-    m_uploadPending = true;
+    PixelsChanged();
     if (HaveDevice()) Upload();
     if (makeNoLongerReadable) {
         m_readable = false;
@@ -204,6 +204,20 @@ void Texture2D::Apply(bool /*updateMipmaps*/, bool makeNoLongerReadable) {
             m_pixels.shrink_to_fit();
         }
     }
+}
+
+void Texture2D::PixelsChanged() {
+    m_uploadPending = true;
+    m_opacityKnown = false;
+}
+
+bool Texture2D::isOpaque() const {
+    if (!m_opacityKnown) {
+        if (m_pixels.size() != static_cast<size_t>(m_width) * m_height || m_pixels.empty()) return false;
+        m_opaque = std::all_of(m_pixels.begin(), m_pixels.end(), [](Color32 c) { return c.a == 255; });
+        m_opacityKnown = true;
+    }
+    return m_opaque;
 }
 
 void Texture2D::Upload() {
@@ -222,6 +236,7 @@ void Texture2D::Upload() {
     ApplySampler();
     m_uploadPending = false;
     if (!m_readable) {
+        isOpaque();  // known before the pixels go
         m_pixels.clear();
         m_pixels.shrink_to_fit();
     }
@@ -279,7 +294,7 @@ void Texture2D::ReadPixels(Rect source, int destX, int destY, bool /*recalculate
     for (int row = 0; row < ch; ++row)
         std::copy_n(block.begin() + static_cast<ptrdiff_t>(row) * cw, cw,
                     m_pixels.begin() + static_cast<ptrdiff_t>(destY + (y0 - sy) + row) * m_width + destX + (x0 - sx));
-    m_uploadPending = true;
+    PixelsChanged();
 }
 
 std::string Texture2D::EncodeToPNG() const {

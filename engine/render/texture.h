@@ -50,6 +50,9 @@ public:
 
     // The GL texture, made and filled first when needed; 0 without a GL device or once destroyed.
     virtual GLuint NativeTexture() = 0;
+    // Every pixel fully opaque (as far as is known): a picture drawn at full alpha hides what lies
+    // behind it.
+    virtual bool isOpaque() const { return false; }
 
 protected:
     void ApplySampler();  // on the texture bound to GL_TEXTURE_2D
@@ -106,6 +109,7 @@ public:
     // Frees the GL memory and the pixels at once.
     void Destroy() override;
     GLuint NativeTexture() override;
+    bool isOpaque() const override;
 
     // Direct access to the CPU pixels (bottom row first); for the engine.
     const std::vector<Color32>& pixelData() const { return m_pixels; }
@@ -114,11 +118,14 @@ private:
     bool CheckReadable(const char* what) const;
     size_t Index(int x, int y) const;
     void Upload();
+    void PixelsChanged();
 
     TextureFormat m_format = TextureFormat::RGBA32;
     bool m_readable = true;
     std::vector<Color32> m_pixels;  // readable copy, or pixels waiting for a device
     bool m_uploadPending = true;
+    mutable bool m_opacityKnown = false;  // m_opaque holds for the current pixels
+    mutable bool m_opaque = false;
     GLuint m_gl = 0;
     uint32_t m_generation = 0;
 };

@@ -111,5 +111,53 @@ TEST_F(RenderTest, SpritesOfOneTextureShareADrawCall) {
     EXPECT_EQ(rs().stats().drawCalls - before, 11u);
 }
 
+// Opaque pictures are drawn front to back in depth on a screen with a depth buffer; a render texture
+// has none and is drawn back to front. Both must give the same picture.
+TEST_F(RenderTest, DrawingInDepthGivesTheBackToFrontPicture) {
+    auto cam = MakeCamera();
+    auto gradient = std::make_shared<engine::Texture2D>(64, 64);
+    std::vector<Color32> px(64 * 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) px[y * 64 + x] = {uint8_t(x * 4), uint8_t(y * 4), 128, 255};
+    gradient->SetPixels32(px);
+    gradient->Apply();
+    auto seeThrough = Solid(48, 48, {255, 255, 0, 128});
+    auto blue = Solid(40, 40, kBlue);
+    auto fadedMaterial = std::make_shared<engine::Material>(engine::Shader::Find("Sprites/Default"));
+    fadedMaterial->SetColor("_Color", {1, 1, 1, 0.6f});
+    // Opaque, half-transparent pictures, tints with and without alpha, a faded material, overlapping
+    // at orders and depths that differ from the order they were made in.
+    for (int i = 0; i < 60; ++i) {
+        auto tex = i % 5 == 1 ? seeThrough : i % 5 == 2 ? blue : gradient;
+        engine::Color tint = i % 7 == 3 ? engine::Color{1, 0.5f, 0.5f, 0.5f} : engine::Color{1, 1, 1, 1};
+        auto sr = MakeSprite(tex, {-4.5f + (i * 37 % 90) * 0.1f, -3.5f + (i * 53 % 70) * 0.1f, (i % 4) * 0.5f}, tint);
+        sr->transform().SetLocalEulerAngles({0, 0, i * 17.0f});
+        sr->transform().SetLocalScale({1.0f + (i % 3), 1.0f + (i % 2), 1});
+        sr->SetSortingOrder(i % 6 - 3);
+        if (i % 11 == 5) sr->SetSharedMaterial(fadedMaterial);
+    }
+    auto target = std::make_shared<engine::RenderTexture>(engine::Screen::width(), engine::Screen::height());
+    auto compare = [&](const char* when) {
+        const uint64_t inDepth = rs().stats().passesInDepth;
+        cam->targetTexture = nullptr;
+        auto screen = DrawScreen();
+        EXPECT_EQ(rs().stats().passesInDepth, inDepth + 1) << when;
+        cam->targetTexture = target;
+        cam->Render();
+        EXPECT_EQ(rs().stats().passesInDepth, inDepth + 1) << when << ": a render texture has no depth";
+        auto backToFront = ReadTarget(target, engine::Screen::width(), engine::Screen::height());
+        int differing = 0;
+        for (int y = 0; y < screen->height(); ++y)
+            for (int x = 0; x < screen->width(); ++x)
+                if (!Near(screen->GetPixel32(x, y), backToFront->GetPixel32(x, y), 1)) ++differing;
+        EXPECT_EQ(differing, 0) << when;
+    };
+    compare("opaque gradients");
+    // A see-through pixel makes the gradient no longer opaque: what lies behind it shows.
+    gradient->SetPixel(10, 10, {0, 0, 0, 0});
+    gradient->Apply();
+    compare("one see-through pixel");
+}
+
 }  // namespace
 }  // namespace enginetest
