@@ -151,7 +151,7 @@ void Engine::RunHook(uint32_t bit, const char* what, Call call) {
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = list[i];
-        if (!c || !c->m_hooksRun || c->IsDestroyed()) continue;
+        if (!c || !c->m_hooksRun) continue;  // false once destroyed
         Guard(c, what, [&] { call(*c); });
     }
 }
@@ -273,7 +273,7 @@ void Engine::RequestDestroy(Object& object) {
             for (auto& c : g.m_components) {
                 m_routines.StopAll(*c);
                 m_routines.CancelInvoke(*c, {});
-                c->InvalidateId();
+                Invalidate(*c);
             }
             g.InvalidateId();
         });
@@ -288,8 +288,14 @@ void Engine::RequestDestroy(Object& object) {
     }
     m_routines.StopAll(*c);
     m_routines.CancelInvoke(*c, {});
-    c->InvalidateId();
+    Invalidate(*c);
     m_destroyQueue.push_back(c);
+}
+
+// A destroyed component's hooks stop at once, though it stays in the hook lists to the frame's end.
+void Engine::Invalidate(Component& c) {
+    c.InvalidateId();
+    c.m_hooksRun = false;
 }
 
 void Engine::ScheduleDestroy(Object& object, double delay) {
@@ -336,7 +342,7 @@ void Engine::DestroyNow(Component& c) {
     if (!c.IsDestroyed()) {
         m_routines.StopAll(c);
         m_routines.CancelInvoke(c, {});
-        c.InvalidateId();
+        Invalidate(c);
     }
     CallDisable(c);
     if (c.m_awoken && !c.m_destroyCalled) {

@@ -201,6 +201,7 @@ private:
     void RunStarts();
     template <class Call>
     void RunHook(uint32_t bit, const char* what, Call call);
+    void Invalidate(Component& c);
     void ForgetHooks(Component& c);
     void RunFixedSteps();
     void RunPosted();
