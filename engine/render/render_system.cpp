@@ -84,7 +84,7 @@ void RenderSystem::OpenDevice() {
     m_drawEveryFrame |= device->kind() == gpu::SurfaceKind::Window;
     m_device = std::make_unique<DrawDevice>(*device);
     UpdateScreenSize();
-    Graphics::MakeWaitingCopies();
+    if (!m_graphics.waitingCopies.empty()) Graphics::MakeWaitingCopies();
 }
 
 DrawDevice* RenderSystem::device() {
