@@ -22,6 +22,16 @@ constexpr int kBufferFrames = 1024;
 constexpr int kHeadlessBufferFrames = 256;
 constexpr int kFirstChannels = 32;
 constexpr int kMostChannels = 256;
+// A decoded sound larger than this (about 1.5 s) is kept only while a channel holds it: a voice
+// line or a piece of music is decoded again when it plays again; short effects stay decoded.
+constexpr Uint32 kKeptIdleBytes = 256 * 1024;
+
+// The loader converts a sound in a buffer made for the largest conversion (several times the
+// sound); the sound keeps only the bytes it plays.
+void FitToSound(Mix_Chunk* chunk) {
+    if (!chunk || !chunk->allocated || chunk->alen == 0) return;
+    if (void* fitted = SDL_realloc(chunk->abuf, chunk->alen)) chunk->abuf = static_cast<Uint8*>(fitted);
+}
 
 }  // namespace
 
@@ -101,6 +111,7 @@ bool AudioDevice::Open() {
     m_open = true;
     Mix_AllocateChannels(kFirstChannels);
     m_channelUsed.assign(kFirstChannels, false);
+    m_channelChunks.assign(kFirstChannels, nullptr);
     return true;
 }
 
@@ -130,6 +141,7 @@ DeviceChannel AudioDevice::Start(const std::shared_ptr<AudioClip>& clip, bool lo
         FreeChannel(index);
         return channel;
     }
+    m_channelChunks[static_cast<size_t>(index)] = chunk;
     channel.m_device = this;
     channel.m_index = index;
     channel.m_chunk = chunk;
@@ -147,17 +159,23 @@ Mix_Chunk* AudioDevice::ChunkFor(const std::shared_ptr<AudioClip>& clip) {
     if (!chunk)
         Log::Error("Can't decode the sound '" + clip->name() + "' for the device (" + Mix_GetError() +
                    "); it plays silently");
+    FitToSound(chunk);
     m_chunks.push_back({clip, clip.get(), chunk});
     return chunk;
 }
 
-// Frees the decoded sound of clips nobody holds any more.
+// Frees the decoded sound of clips nobody holds any more, and large ones no channel holds.
 void AudioDevice::PruneChunks() {
-    std::erase_if(m_chunks, [](CachedChunk& c) {
-        if (!c.clip.expired()) return false;
+    std::erase_if(m_chunks, [this](CachedChunk& c) {
+        const bool idleAndLarge = c.chunk && c.chunk->alen > kKeptIdleBytes && !ChannelHolds(c.chunk);
+        if (!c.clip.expired() && !idleAndLarge) return false;
         if (c.chunk) Mix_FreeChunk(c.chunk);
         return true;
     });
+}
+
+bool AudioDevice::ChannelHolds(const Mix_Chunk* chunk) const {
+    return std::find(m_channelChunks.begin(), m_channelChunks.end(), chunk) != m_channelChunks.end();
 }
 
 int AudioDevice::AcquireChannel() {
@@ -172,6 +190,7 @@ int AudioDevice::AcquireChannel() {
         const int grown = std::min(count * 2, kMostChannels);
         Mix_AllocateChannels(grown);
         m_channelUsed.resize(static_cast<size_t>(grown), false);
+        m_channelChunks.resize(static_cast<size_t>(grown), nullptr);
         it = m_channelUsed.begin() + count;
     }
     *it = true;
@@ -184,6 +203,7 @@ void AudioDevice::FreeChannel(int index) {
     Mix_Volume(index, MIX_MAX_VOLUME);
     Mix_Resume(index);
     m_channelUsed[static_cast<size_t>(index)] = false;
+    m_channelChunks[static_cast<size_t>(index)] = nullptr;
     m_reportedFull = false;
 }
 

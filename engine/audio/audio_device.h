@@ -71,6 +71,7 @@ private:
 
     Mix_Chunk* ChunkFor(const std::shared_ptr<AudioClip>& clip);
     void PruneChunks();
+    bool ChannelHolds(const Mix_Chunk* chunk) const;
     int AcquireChannel();
     void FreeChannel(int index);
     void Close();
@@ -80,6 +81,7 @@ private:
     bool m_open = false;
     bool m_sdlAudio = false;
     std::vector<bool> m_channelUsed;
+    std::vector<Mix_Chunk*> m_channelChunks;  // what each channel plays (or played last), for pruning
     std::vector<CachedChunk> m_chunks;
     bool m_reportedFull = false;
 };

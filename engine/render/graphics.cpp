@@ -1,5 +1,7 @@
 #include "engine/render/graphics.h"
 
+#include <utility>
+
 #include "engine/app/application.h"
 #include "engine/core/log.h"
 #include "engine/render/render_system.h"
@@ -35,6 +37,22 @@ void DrawNow(GraphicsState& g, const Material& material, Texture* mainTexture, s
     device->Draw(call, vertices, indices);
 }
 
+// An engine that draws but has not needed its GL device yet.
+bool WaitsForDevice(RenderSystem& rs) { return rs.drawing() && !rs.openDevice(); }
+
+// A picture that is not readable keeps its pixels until it is loaded anew or destroyed (which
+// first make the copies waiting on it), so copying it can wait.
+bool Unchanging(const Texture& source) {
+    auto* picture = dynamic_cast<const Texture2D*>(&source);
+    return picture && !picture->isReadable();
+}
+
+// A waiting copy whose target still lives and was neither released nor cleared since.
+bool StillWanted(const GraphicsState::WaitingCopy& copy) {
+    std::shared_ptr<RenderTexture> target = copy.target.lock();
+    return Alive(target) && target->contentsCount() == copy.targetContents;
+}
+
 void TargetSize(const GraphicsState& g, float& w, float& h) {
     if (g.activeTarget && !g.activeTarget->IsDestroyed()) {
         w = static_cast<float>(g.activeTarget->width());
@@ -55,6 +73,12 @@ void Graphics::Blit(const std::shared_ptr<Texture>& source, const std::shared_pt
     if (!rs) return;
     RenderTexture::SetActive(dest);
     if (!Alive(source)) return;
+    if (dest && !material && WaitsForDevice(*rs) && Unchanging(*source)) {
+        auto& waiting = rs->graphics().waitingCopies;
+        std::erase_if(waiting, [](const GraphicsState::WaitingCopy& c) { return !StillWanted(c); });
+        waiting.push_back({dest, dest->contentsCount(), source});
+        return;
+    }
     static const DrawVertex quad[4] = {{{-1, -1, 0}, {0, 0}, Color::White()},
                                        {{-1, 1, 0}, {0, 1}, Color::White()},
                                        {{1, 1, 0}, {1, 1}, Color::White()},
@@ -81,6 +105,16 @@ void Graphics::DrawTexture(Rect rect, Texture* texture, const Material* material
                        {mv.MultiplyPoint({rect.xMax(), rect.y, 0}), {1, 1}, color}};
     static const uint32_t indices[6] = {0, 1, 2, 2, 3, 0};
     DrawNow(g, material ? *material : *PassMaterial(g), texture, v, indices);
+}
+
+void Graphics::MakeWaitingCopies() {
+    RenderSystem* rs = RenderSystem::Current();
+    if (!rs || !rs->openDevice()) return;
+    GraphicsState& g = rs->graphics();
+    std::shared_ptr<RenderTexture> active = g.activeTarget;
+    for (const GraphicsState::WaitingCopy& copy : std::exchange(g.waitingCopies, {}))
+        if (StillWanted(copy)) Blit(copy.source, copy.target.lock());
+    RenderTexture::SetActive(std::move(active));
 }
 
 uint64_t Graphics::drawCallCount() {
@@ -201,18 +235,25 @@ void GL::End() {
 }
 
 void GL::Clear(bool clearDepth, bool clearColor, engine::Color backgroundColor, float /*depth*/) {
-    auto* g = State();
-    if (!g) return;
-    if (DrawDevice* device = RenderSystem::CurrentDevice()) {
-        RenderSystem::Current()->DrawPutOffFrame(g->activeTarget.get());
-        device->BindTarget(g->activeTarget.get());
+    RenderSystem* rs = RenderSystem::Current();
+    if (!rs) return;
+    GraphicsState& g = rs->graphics();
+    RenderTexture* target = Alive(g.activeTarget) ? g.activeTarget.get() : nullptr;
+    // A render texture cleared before the device is open takes the colour when it is made there:
+    // a clear alone needs no GL driver.
+    if (target && WaitsForDevice(*rs)) {
+        if (clearColor) target->ClearWhenMade(backgroundColor);
+        return;
+    }
+    if (DrawDevice* device = rs->device()) {
+        rs->DrawPutOffFrame(g.activeTarget.get());
+        device->BindTarget(g.activeTarget.get());
         device->Clear(clearColor, clearDepth, backgroundColor);
         return;
     }
-    if (clearColor && g->activeTarget && !g->activeTarget->IsDestroyed()) {
-        auto& pixels = g->activeTarget->cpuPixels();
-        pixels.assign(static_cast<size_t>(g->activeTarget->width()) * g->activeTarget->height(),
-                      Color32::From(backgroundColor));
+    if (clearColor && target) {
+        auto& pixels = target->cpuPixels();
+        pixels.assign(static_cast<size_t>(target->width()) * target->height(), Color32::From(backgroundColor));
     }
 }
 

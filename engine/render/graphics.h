@@ -1,6 +1,8 @@
 // Direct drawing outside the cameras: copying textures into render textures, drawing a texture
 // into a pixel rectangle, and immediate-mode geometry under a chosen projection. Everything draws
-// at once into the active render target (RenderTexture::active, or the screen).
+// at once into the active render target (RenderTexture::active, or the screen). Before the GL
+// device is open, a clear of a render texture, and a plain copy of a picture into one, wait for
+// it (the render texture is made with them), so that preparing a canvas loads no GL driver.
 //
 //   GL::PushMatrix();
 //   GL::LoadPixelMatrix(0, W, H, 0);          // canvas pixels: x right, y down from the top-left
@@ -35,6 +37,8 @@ public:
     // GL draw calls made by the current engine since it started and in the last finished frame.
     static uint64_t drawCallCount();
     static uint64_t frameDrawCallCount();
+    // For the render system, once its device has opened: the copies put off until then.
+    static void MakeWaitingCopies();
 };
 
 class GL {

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <fstream>
+#include <utility>
 
 #include "engine/app/application.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/gpu.h"
+#include "engine/render/graphics.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
 #include "engine/render/sorting_layer.h"
@@ -63,15 +65,32 @@ RenderSystem::RenderSystem(Engine& engine) {
     if (!o.scenesDir.empty()) SortingLayer::LoadSettings(o.scenesDir.parent_path() / "Settings" / "sorting_layers.json");
     // Without a device the screen keeps the size the engine was asked for.
     if (o.screenWidth > 0 && o.screenHeight > 0) Screen::SetSize(o.screenWidth, o.screenHeight);
-    auto kind = SurfaceFor(o.graphics);
-    if (!kind) return;
-    gpu::Device* device = gpu::Device::Open(*kind, o.screenWidth, o.screenHeight);
+    m_pendingSurface = SurfaceFor(o.graphics);
+    m_askedWidth = o.screenWidth;
+    m_askedHeight = o.screenHeight;
+    m_vsync = o.vsync;
+    m_drawEveryFrame = o.drawEveryFrame;
+    // A window shows itself at start; an offscreen surface waits for its first use, unless the
+    // process has a GL context already (then there is nothing to save).
+    if (m_pendingSurface == gpu::SurfaceKind::Window || gpu::Device::Get()) OpenDevice();
+}
+
+void RenderSystem::OpenDevice() {
+    if (!m_pendingSurface) return;
+    gpu::SurfaceKind kind = *std::exchange(m_pendingSurface, std::nullopt);
+    gpu::Device* device = gpu::Device::Open(kind, m_askedWidth, m_askedHeight);
     if (!device) return;
-    if (device->kind() == gpu::SurfaceKind::Offscreen) device->ResizeOffscreen(o.screenWidth, o.screenHeight);
-    device->SetVSync(o.vsync);
-    m_drawEveryFrame = o.drawEveryFrame || device->kind() == gpu::SurfaceKind::Window;
+    if (device->kind() == gpu::SurfaceKind::Offscreen) device->ResizeOffscreen(m_askedWidth, m_askedHeight);
+    device->SetVSync(m_vsync);
+    m_drawEveryFrame |= device->kind() == gpu::SurfaceKind::Window;
     m_device = std::make_unique<DrawDevice>(*device);
     UpdateScreenSize();
+    if (!m_graphics.waitingCopies.empty()) Graphics::MakeWaitingCopies();
+}
+
+DrawDevice* RenderSystem::device() {
+    if (!m_device) OpenDevice();
+    return m_device.get();
 }
 
 RenderSystem::~RenderSystem() = default;
@@ -84,6 +103,11 @@ RenderSystem* RenderSystem::Current() {
 DrawDevice* RenderSystem::CurrentDevice() {
     RenderSystem* rs = Current();
     return rs ? rs->device() : nullptr;
+}
+
+DrawDevice* RenderSystem::CurrentOpenDevice() {
+    RenderSystem* rs = Current();
+    return rs ? rs->openDevice() : nullptr;
 }
 
 void RenderSystem::AddCamera(Camera& camera) {
@@ -265,7 +289,7 @@ void RenderSystem::DrawRuns(const Camera& camera, const Mat4& mvp, DepthUse dept
 }
 
 void RenderSystem::RenderCamera(Camera& camera) {
-    if (!m_device) return;
+    if (!device()) return;
     Compact();
     DrawPass(camera);
     // Drawing leaves no target behind: the next immediate draw binds its own.
@@ -273,7 +297,7 @@ void RenderSystem::RenderCamera(Camera& camera) {
 }
 
 void RenderSystem::RenderAll() {
-    if (!m_device) return;
+    if (!device()) return;
     m_framePutOff = false;
     Compact();
     std::vector<Camera*> list = cameras();
@@ -294,7 +318,7 @@ void RenderSystem::DrawPutOffFrame(const RenderTexture* target) {
 
 void RenderSystem::OnDraw(Engine&) {
     if (m_drawEveryFrame) RenderAll();
-    else m_framePutOff = m_device != nullptr;
+    else m_framePutOff = drawing();
 }
 
 void RenderSystem::OnEndFrame(Engine&) {
@@ -307,7 +331,7 @@ void RenderSystem::OnEndFrame(Engine&) {
 }
 
 bool RenderSystem::SaveScreenshot(const std::filesystem::path& file) {
-    if (!m_device) {
+    if (!device()) {
         Log::Error("No screenshot: nothing is drawn without a graphics device");
         return false;
     }

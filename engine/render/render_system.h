@@ -2,7 +2,9 @@
 // renderers, draws every camera in the frame's draw phase and shows the frame (buffer swap) at the
 // end of the frame, after end-of-frame routines, so a capture made there reads the finished frame.
 // An offscreen engine that does not draw every frame (EngineOptions::drawEveryFrame) puts the draw
-// phase off until something looks at the frame (see DrawPutOffFrame).
+// phase off until something looks at the frame (see DrawPutOffFrame). It also opens the GL device
+// only when something first needs it (a frame drawn, pixels read, a draw into a render texture),
+// so a headless run that never looks at a frame loads no GL driver; a window opens it at start.
 //
 // Drawing in depth: on a target with a depth buffer, a pass that has items which hide what lies
 // behind them (an opaque picture at full alpha, see DrawDevice::CoversAtFullAlpha) gives every
@@ -17,12 +19,14 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/render/draw_device.h"
+#include "engine/render/gpu.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
@@ -30,6 +34,7 @@ namespace engine {
 class Camera;
 class Renderer;
 class RenderTexture;
+class Texture;
 
 // Immediate-mode and render-target state (RenderTexture::active, the GL matrix stack).
 struct GraphicsState {
@@ -43,6 +48,13 @@ struct GraphicsState {
     std::vector<DrawVertex> vertices;
     Vec2 uv;
     Color color = Color::White();
+    // Plain copies of unchanging pictures into render textures, put off until the device opens.
+    struct WaitingCopy {
+        std::weak_ptr<RenderTexture> target;
+        uint32_t targetContents = 0;  // RenderTexture::contentsCount when asked
+        std::shared_ptr<Texture> source;
+    };
+    std::vector<WaitingCopy> waitingCopies;
 };
 
 class RenderSystem final : public System {
@@ -52,10 +64,17 @@ public:
 
     // The render system of the current engine, or nothing.
     static RenderSystem* Current();
-    // Its draw device, or nothing (null back end, no engine).
+    // Its draw device, opened if need be, or nothing (null back end, no engine, no GL context).
     static DrawDevice* CurrentDevice();
+    // Its draw device if it is open; opens nothing.
+    static DrawDevice* CurrentOpenDevice();
 
-    DrawDevice* device() { return m_device.get(); }
+    // The draw device, opened on first use; nothing for the null back end or without a GL context.
+    DrawDevice* device();
+    // The draw device if it is open; opens nothing.
+    DrawDevice* openDevice() const { return m_device.get(); }
+    // Whether this engine draws (its device is open or can still be opened when needed).
+    bool drawing() const { return m_device || m_pendingSurface; }
     GraphicsState& graphics() { return m_graphics; }
     // The draw-call counter (all zero for the null back end).
     const RenderStats& stats() const { return m_device ? m_device->stats() : m_nullStats; }
@@ -83,6 +102,7 @@ public:
     void OnEndFrame(Engine&) override;
 
 private:
+    void OpenDevice();
     void UpdateScreenSize();
     void DrawPass(Camera& camera);
     bool PlaceInDepth();
@@ -90,6 +110,10 @@ private:
     void Compact();
 
     std::unique_ptr<DrawDevice> m_device;
+    // The surface still to open on first use (offscreen), with the size asked for.
+    std::optional<gpu::SurfaceKind> m_pendingSurface;
+    int m_askedWidth = 0, m_askedHeight = 0;
+    bool m_vsync = true;
     GraphicsState m_graphics;
     RenderStats m_nullStats;
     std::vector<Ref<Camera>> m_cameras;       // in enabling order; dead handles are dropped

@@ -11,8 +11,9 @@ namespace engine {
 
 namespace {
 
-// A GL device is used only by engines that draw; the null back end keeps everything on the CPU.
-bool HaveDevice() { return RenderSystem::CurrentDevice() != nullptr; }
+// A GL device is used only by engines that draw, once it is open; until then (and for the null
+// back end) pictures stay on the CPU.
+bool HaveDevice() { return RenderSystem::CurrentOpenDevice() != nullptr; }
 
 GLint GlWrap(TextureWrapMode m) {
     switch (m) {
@@ -20,6 +21,17 @@ GLint GlWrap(TextureWrapMode m) {
         case TextureWrapMode::Mirror: return GL_MIRRORED_REPEAT;
         default: return GL_REPEAT;
     }
+}
+
+// Before a picture changes, the copies from it that wait for the device are made.
+void MakeCopiesOf(const Texture2D& picture) {
+    RenderSystem* rs = RenderSystem::Current();
+    if (!rs) return;
+    for (const GraphicsState::WaitingCopy& c : rs->graphics().waitingCopies)
+        if (c.source.get() == &picture) {
+            rs->device();
+            return;
+        }
 }
 
 int WrapCoord(int v, int size, TextureWrapMode mode) {
@@ -93,6 +105,7 @@ const std::shared_ptr<Texture2D>& Texture2D::whiteTexture() {
 
 bool Texture2D::LoadImage(std::string_view bytes, bool markNonReadable) {
     if (IsDestroyed()) return false;
+    MakeCopiesOf(*this);
     auto image = DecodeImage(bytes);
     if (!image) {
         Log::Error("Texture '" + name() + "': the bytes are not a PNG or JPEG picture");
@@ -308,6 +321,7 @@ std::string Texture2D::EncodeToJPG(int quality) const {
 }
 
 void Texture2D::Destroy() {
+    MakeCopiesOf(*this);
     gpu::DeleteTexture(m_gl, m_generation);
     m_pixels.clear();
     m_pixels.shrink_to_fit();
@@ -338,7 +352,12 @@ bool RenderTexture::Create() {
     if (IsDestroyed()) return false;
     gpu::Device* device = HaveDevice() ? gpu::Device::Get() : nullptr;
     if (m_created && (m_gl ? gpu::Device::IsLive(m_generation) : !device)) return true;
+    // A surface that waited for the device keeps what waits for it: a clear and copies.
+    const bool waited = m_created && !m_gl;
+    const Color start = waited ? m_colorWhenMade.value_or(Color::Clear()) : Color::Clear();
+    const uint32_t contents = m_contents;
     if (m_created) Release();
+    if (waited) m_contents = contents;
     if (!device) {
         m_created = true;  // a CPU surface for the null back end, filled on first clear
         return true;
@@ -358,8 +377,8 @@ bool RenderTexture::Create() {
         Release();
         return false;
     }
-    // A new surface starts transparent black.
-    glClearColor(0, 0, 0, 0);
+    // A new surface starts transparent black (or as cleared before the device opened).
+    glClearColor(start.r, start.g, start.b, start.a);
     glDisable(GL_SCISSOR_TEST);
     glClear(GL_COLOR_BUFFER_BIT);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -373,7 +392,14 @@ void RenderTexture::Release() {
     gpu::DeleteTexture(m_gl, m_generation);
     m_cpuPixels.clear();
     m_cpuPixels.shrink_to_fit();
+    m_colorWhenMade.reset();
+    ++m_contents;
     m_created = false;
+}
+
+void RenderTexture::ClearWhenMade(Color color) {
+    m_colorWhenMade = color;
+    ++m_contents;
 }
 
 void RenderTexture::Destroy() {

@@ -11,6 +11,7 @@
 #include <GLES3/gl3.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -158,6 +159,12 @@ public:
 
     // The null back end's pixels (bottom row first); empty until the first clear.
     std::vector<Color32>& cpuPixels() { return m_cpuPixels; }
+    // Before the GL device is open: the colour the surface is filled with when it is made there
+    // (a clear that waits for the device; the last one counts).
+    void ClearWhenMade(Color color);
+    // Counts releases and such clears: a copy that waits for the device is made only while the
+    // count is still the one it was asked under.
+    uint32_t contentsCount() const { return m_contents; }
 
 private:
     int m_depth = 0;
@@ -166,6 +173,8 @@ private:
     GLuint m_fbo = 0;
     uint32_t m_generation = 0;
     std::vector<Color32> m_cpuPixels;
+    std::optional<Color> m_colorWhenMade;
+    uint32_t m_contents = 0;
 };
 
 // The decoded picture of a finished request, readable or not; nothing when the request failed or

@@ -287,6 +287,25 @@ TEST_F(AudioSourceTest, DeviceChannelsMirrorTheSources) {
     EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Dump();
 }
 
+TEST_F(AudioSourceTest, ALongSoundNoChannelHoldsIsDecodedAgainWhenItPlaysAgain) {
+    // Decoded for the device, each is more than the quarter megabyte kept while idle.
+    auto first = MakeSource(3.0, false, "First");
+    auto second = MakeSource(3.0, true, "Second");
+    first->Play();
+    E().Step();
+    if (!DeviceOpen()) GTEST_SKIP() << "no sound device";
+    first->Stop();
+    second->Play();  // decoding it frees the first, which no channel holds now
+    E().Step();
+    first->Play();  // decoded again, while the second (held by its channel) keeps its sound
+    E().StepFrames(2);
+    ASSERT_GE(first->deviceChannel(), 0);
+    ASSERT_GE(second->deviceChannel(), 0);
+    EXPECT_EQ(Mix_Playing(first->deviceChannel()), 1);
+    EXPECT_EQ(Mix_Playing(second->deviceChannel()), 1);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Dump();
+}
+
 TEST_F(AudioSourceTest, TheEngineClosesTheDeviceItOpened) {
     {
         EngineOptions o = Options();

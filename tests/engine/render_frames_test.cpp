@@ -1,6 +1,12 @@
-// Frames as the render system shows them: an offscreen engine that draws only the frames looked at,
-// and many draws of one frame through the streaming buffers.
+// Frames as the render system shows them: an offscreen engine that draws only the frames looked at
+// (and opens its GL device only then), and many draws of one frame through the streaming buffers.
 #include "tests/engine/render_fixture.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "engine/render/gpu.h"
+#include "engine/render/image_codec.h"
 
 namespace enginetest {
 namespace {
@@ -66,6 +72,58 @@ TEST_F(PutOffFrameTest, ReadingACamerasTargetDrawsTheFrame) {
     E().StepFrames(2);
     EXPECT_EQ(Calls(), 0u);
     EXPECT_TRUE(Near(ReadTarget(target, 64, 48)->GetPixel32(32, 24), {0, 0, 255, 255}));
+}
+
+// The same engine in a program whose GL device is not open yet, as at the start of a headless run.
+class DeviceOnFirstLookTest : public PutOffFrameTest {
+protected:
+    void SetUp() override {
+        engine::gpu::Device::Close();
+        E();
+    }
+    static std::shared_ptr<RenderTexture> Canvas(Color clear) {
+        auto canvas = std::make_shared<RenderTexture>(8, 8);
+        RenderTexture::SetActive(canvas);
+        GL::Clear(true, true, clear);
+        return canvas;
+    }
+};
+
+TEST_F(DeviceOnFirstLookTest, NothingLookedAtOpensNoDeviceAndTheFirstScreenshotOpensIt) {
+    MakeCamera(0, 0, Color(0, 0, 1));
+    auto picture = Solid(100, 100, {255, 0, 0, 255});
+    picture->Apply(false, true);  // not readable: its pixels wait for the device
+    MakeSprite(picture, {0, 0, 0});
+    // Canvases prepared as the paint tools do: cleared, given a copy of a picture, both in turn.
+    auto cleared = Canvas(Color(0, 1, 0));
+    auto copied = Canvas(Color::White());
+    engine::Graphics::Blit(picture, copied);
+    auto copiedThenCleared = Canvas(Color::White());
+    engine::Graphics::Blit(picture, copiedThenCleared);
+    RenderTexture::SetActive(copiedThenCleared);
+    GL::Clear(true, true, Color(0, 1, 0));
+    RenderTexture::SetActive(nullptr);
+    E().StepFrames(5);
+    EXPECT_FALSE(engine::gpu::Device::Get());
+    EXPECT_FALSE(rs().openDevice());
+    EXPECT_EQ(engine::Screen::width(), 1024);
+    EXPECT_EQ(engine::Screen::height(), 768);
+
+    const auto file = dir() / "shot.png";
+    const bool saved = rs().SaveScreenshot(file);
+    if (!engine::gpu::Device::Get()) GTEST_SKIP() << "no OpenGL ES context on this machine";
+    ASSERT_TRUE(saved);
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto shot = engine::DecodeImage(bytes);
+    ASSERT_TRUE(shot);
+    ASSERT_EQ(shot->width, 1024);
+    ASSERT_EQ(shot->height, 768);
+    EXPECT_TRUE(Near(shot->pixels[384 * 1024 + 512], {255, 0, 0, 255})) << "the sprite";
+    EXPECT_TRUE(Near(shot->pixels[5 * 1024 + 5], {0, 0, 255, 255})) << "the camera's background";
+    EXPECT_TRUE(Near(ReadTarget(cleared, 8, 8)->GetPixel32(4, 4), {0, 255, 0, 255}));
+    EXPECT_TRUE(Near(ReadTarget(copied, 8, 8)->GetPixel32(4, 4), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(ReadTarget(copiedThenCleared, 8, 8)->GetPixel32(4, 4), {0, 255, 0, 255}));
 }
 
 TEST_F(RenderTest, DrawsThatOutgrowTheStreamingBuffersLeaveTheEarlierOnesDrawn) {
