@@ -131,13 +131,14 @@ private:
     void MakeWorldMatrix() const;
     void RemoveChild(Transform* child);
 
+    // What setting a pose touches (with the members above), then what reading it adds.
     Vec3 m_localEuler;               // the rotation as last set in degrees, while FromEuler is pending
+    mutable uint64_t m_version = 1;
+    std::vector<Transform*> m_children;
+    Transform* m_parent = nullptr;           // engine-owned hierarchy links (with m_children)
     mutable Quat m_localRotation;    // normalised once no rotation is pending
     Vec3 m_localScale{1, 1, 1};
-    Transform* m_parent = nullptr;           // engine-owned hierarchy links
-    std::vector<Transform*> m_children;
     mutable Mat4 m_world;
-    mutable uint64_t m_version = 1;
     static inline uint64_t s_anyVersion = 1;
 };
 

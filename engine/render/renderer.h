@@ -158,12 +158,13 @@ protected:
 
 private:
     friend class RenderSystem;
+    // What collecting reads comes first.
     std::vector<std::shared_ptr<Material>> m_materials;
-    std::vector<bool> m_ownsMaterial;
     size_t m_drawSlot = SIZE_MAX;  // place in the render system's list
     int m_sortingLayerID = 0;
     int m_sortingOrder = 0;
     MaterialPropertyBlock m_block;
+    std::vector<bool> m_ownsMaterial;
 };
 
 }  // namespace engine
