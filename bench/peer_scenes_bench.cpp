@@ -6,13 +6,20 @@
 //   PeerDraw    5,000 sprites of one 64 x 64 texture, each moved 1 px and turned 0.02 rad a frame,
 //               drawn in a 1024 x 768 window (Xvfb under bench/compare) with vsync off, the swap
 //               included; the counters give the draw calls of a frame.
-//   PeerDrawEngineCpu  the same frame without the rasterizer's time: the updates and the drawing
-//               as the engine builds and submits it.
+//   PeerDrawEngineCpu  the same frame, offscreen when there is no display, split into whose work it
+//               is. Its time is the engine's own: the update, collecting (world matrices, corners,
+//               the vertex stream), sorting, batching and the upload, up to the draw call. The
+//               counter submitMs is the time inside the draw call, the driver's work (a software
+//               rasterizer shades the vertices and bins the triangles there, on the calling
+//               thread); the rasterizing that follows (waited for with glFinish) is in neither.
 // N and F in the environment set the object count and a fixed number of frames (as for the peers).
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
 
+#include <dlfcn.h>
+
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +34,27 @@
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Time spent inside glDrawElements and the number of calls, summed over the run.
+Clock::duration g_submitTime{};
+uint64_t g_submitCalls = 0;
+
+}  // namespace
+
+// The program's own glDrawElements comes before the driver's (the engine is linked in statically):
+// it times the driver's.
+extern "C" GL_APICALL void GL_APIENTRY glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
+    using Fn = void (*)(GLenum, GLsizei, GLenum, const void*);
+    static const Fn driver = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "glDrawElements"));
+    const Clock::time_point start = Clock::now();
+    driver(mode, count, type, indices);
+    g_submitTime += Clock::now() - start;
+    ++g_submitCalls;
+}
 
 namespace {
 
@@ -158,23 +186,36 @@ void BM_PeerDrawEngineCpu(benchmark::State& state) {
         state.SkipWithError("no GL device");
         return;
     }
+    using Seconds = std::chrono::duration<double>;
+    const Clock::duration submitBefore = g_submitTime;
+    const uint64_t callsBefore = g_submitCalls;
     for (auto _ : state) {
+        const Clock::duration submitStart = g_submitTime;
+        const Clock::time_point start = Clock::now();
         s.swarm->Update();
         s.rs->RenderAll();
-        state.PauseTiming();
-        glFinish();  // the rasterizer's share
-        state.ResumeTiming();
+        const Clock::duration frame = Clock::now() - start;
+        state.SetIterationTime(Seconds(frame - (g_submitTime - submitStart)).count());
+        glFinish();  // the rasterizer's share, outside both
     }
+    if (g_submitCalls == callsBefore) {
+        state.SkipWithError("the draw calls did not pass through this program's glDrawElements");
+        return;
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["submitMs"] = std::chrono::duration<double, std::milli>(g_submitTime - submitBefore).count() / frames;
+    state.counters["drawCalls"] = static_cast<double>(g_submitCalls - callsBefore) / frames;
 }
 
 // F in the environment fixes the frames of each run, as the peers count them.
 benchmark::internal::Benchmark* Frames(benchmark::internal::Benchmark* b) {
     if (int f = FromEnv("F", 0)) b->Iterations(f);
-    return b->Unit(benchmark::kMillisecond)->UseRealTime();
+    return b->Unit(benchmark::kMillisecond);
 }
 
-[[maybe_unused]] auto* const kLogic = Frames(benchmark::RegisterBenchmark("PeerLogic", BM_PeerLogic));
-[[maybe_unused]] auto* const kDraw = Frames(benchmark::RegisterBenchmark("PeerDraw", BM_PeerDraw));
-[[maybe_unused]] auto* const kDrawCpu = Frames(benchmark::RegisterBenchmark("PeerDrawEngineCpu", BM_PeerDrawEngineCpu));
+[[maybe_unused]] auto* const kLogic = Frames(benchmark::RegisterBenchmark("PeerLogic", BM_PeerLogic))->UseRealTime();
+[[maybe_unused]] auto* const kDraw = Frames(benchmark::RegisterBenchmark("PeerDraw", BM_PeerDraw))->UseRealTime();
+[[maybe_unused]] auto* const kDrawCpu =
+    Frames(benchmark::RegisterBenchmark("PeerDrawEngineCpu", BM_PeerDrawEngineCpu))->UseManualTime();
 
 }  // namespace

@@ -188,6 +188,12 @@ struct Mat4 {
     static Mat4 Ortho(float left, float right, float bottom, float top, float nearZ, float farZ);
     Mat4 operator*(const Mat4& o) const;
     Vec3 MultiplyPoint(Vec3 p) const;
+    // MultiplyPoint of (p.x, p.y, 0) through an affine matrix (a transform's: its last row is
+    // 0 0 0 1, so nothing is divided), without the z column.
+    Vec3 MultiplyPointXY(Vec2 p) const {
+        return {m[0][0] * p.x + m[1][0] * p.y + m[3][0], m[0][1] * p.x + m[1][1] * p.y + m[3][1],
+                m[0][2] * p.x + m[1][2] * p.y + m[3][2]};
+    }
     Vec3 MultiplyVector(Vec3 v) const;
     Vec4 operator*(Vec4 v) const;
     Mat4 Inverse() const;

@@ -21,8 +21,35 @@ uint64_t Transform::version() const { return m_version; }
 
 void Transform::AnchoredFromLocal() { static_cast<RectTransform*>(this)->UpdateAnchoredFromLocal(); }
 
+namespace {
+
+// Quat::Euler of a turn about z alone (the common 2D case): the x and y turns it would multiply in
+// are identities, so one sine and cosine give the same quaternion.
+Quat EulerAboutZ(float degrees) {
+    float h = degrees * kDeg2Rad * 0.5f;
+    return {0, 0, std::sin(h), std::cos(h)};
+}
+
+// Mat4::TRS, written into `out` a whole column at a time; for a rotation about z alone (x and y of
+// the quaternion zero, the common 2D case) with the products of those zeros left out: the same
+// numbers either way.
+void MakeTRS(Mat4& out, Vec3 t, Quat q, Vec3 s) {
+    if (q.x != 0 || q.y != 0) {
+        out = Mat4::TRS(t, q, s);
+        return;
+    }
+    const float cosine = 1 - 2 * (q.z * q.z), sine = 2 * (q.w * q.z);
+    out.m[0] = {cosine * s.x, sine * s.x, 0, 0};
+    out.m[1] = {-sine * s.y, cosine * s.y, 0, 0};
+    out.m[2] = {0, 0, s.z, 0};
+    out.m[3] = {t.x, t.y, t.z, 1};
+}
+
+}  // namespace
+
 void Transform::ResolveRotation() const {
-    if (m_rotationPending == RotationPending::FromEuler) m_localRotation = Quat::Euler(m_localEuler);
+    if (m_rotationPending == RotationPending::FromEuler)
+        m_localRotation = m_localEuler.x == 0 && m_localEuler.y == 0 ? EulerAboutZ(m_localEuler.z) : Quat::Euler(m_localEuler);
     m_localRotation = m_localRotation.Normalized();
     m_rotationPending = RotationPending::None;
 }
@@ -32,16 +59,20 @@ void Transform::SetLocalScale(Vec3 s) {
     MarkDirty();
 }
 
-const Mat4& Transform::localToWorldMatrix() const {
-    if (m_worldDirty) {
-        Mat4 local = Mat4::TRS(m_localPosition, localRotation(), m_localScale);
-        m_world = m_parent ? m_parent->localToWorldMatrix() * local : local;
-        m_worldDirty = false;
+void Transform::MakeWorldMatrix() const {
+    const Quat rotation = localRotation();
+    const Mat4* parentWorld = m_parent ? &m_parent->localToWorldMatrix() : nullptr;
+    const bool parentIsIdentity = !m_parent || m_parent->m_worldIsIdentity;
+    if (parentIsIdentity) {
+        MakeTRS(m_world, m_localPosition, rotation, m_localScale);
+    } else {
+        Mat4 local;
+        MakeTRS(local, m_localPosition, rotation, m_localScale);
+        m_world = *parentWorld * local;
     }
-    return m_world;
+    m_worldIsIdentity = parentIsIdentity && m_localPosition == Vec3{} && rotation == Quat{} && m_localScale == Vec3::One();
+    m_worldDirty = false;
 }
-
-Vec3 Transform::position() const { return localToWorldMatrix().GetColumn3(3); }
 
 void Transform::SetPosition(Vec3 p) { SetLocalPosition(m_parent ? m_parent->InverseTransformPoint(p) : p); }
 

@@ -47,7 +47,7 @@ public:
     void SetLocalScale(Vec3 s);
 
     // World pose.
-    Vec3 position() const;
+    Vec3 position() const { return localToWorldMatrix().GetColumn3(3); }
     void SetPosition(Vec3 p);
     Quat rotation() const;
     void SetRotation(Quat q);
@@ -60,7 +60,10 @@ public:
     Vec3 up() const { return rotation() * Vec3{0, 1, 0}; }
     Vec3 forward() const { return rotation() * Vec3{0, 0, 1}; }
 
-    const Mat4& localToWorldMatrix() const;
+    const Mat4& localToWorldMatrix() const {
+        if (m_worldDirty) MakeWorldMatrix();
+        return m_world;
+    }
     Mat4 worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
     Vec3 TransformPoint(Vec3 p) const { return localToWorldMatrix().MultiplyPoint(p); }
     Vec3 InverseTransformPoint(Vec3 p) const { return worldToLocalMatrix().MultiplyPoint(p); }
@@ -113,6 +116,7 @@ protected:
     bool m_isRect = false;
     mutable bool m_worldDirty = true;
     mutable RotationPending m_rotationPending = RotationPending::None;
+    mutable bool m_worldIsIdentity = false;  // known to be: children skip multiplying by it
     Vec3 m_localPosition;
 
 private:
@@ -124,15 +128,17 @@ private:
     void MarkSubtreeDirty();
     void AnchoredFromLocal();
     void ResolveRotation() const;
+    void MakeWorldMatrix() const;
     void RemoveChild(Transform* child);
 
+    // What setting a pose touches (with the members above), then what reading it adds.
     Vec3 m_localEuler;               // the rotation as last set in degrees, while FromEuler is pending
+    mutable uint64_t m_version = 1;
+    std::vector<Transform*> m_children;
+    Transform* m_parent = nullptr;           // engine-owned hierarchy links (with m_children)
     mutable Quat m_localRotation;    // normalised once no rotation is pending
     Vec3 m_localScale{1, 1, 1};
-    Transform* m_parent = nullptr;           // engine-owned hierarchy links
-    std::vector<Transform*> m_children;
     mutable Mat4 m_world;
-    mutable uint64_t m_version = 1;
     static inline uint64_t s_anyVersion = 1;
 };
 

@@ -10,22 +10,30 @@ namespace engine {
 
 // ---- DrawCollector ----
 
-float DrawCollector::DistanceOf(Vec3 worldPoint) const { return Vec3::Dot(worldPoint - m_eye, m_forward); }
+int DrawCollector::SortingLayerValue(int layerID) const {
+    if (!m_layerKnown || layerID != m_layerID) {
+        m_layerValue = SortingLayer::GetLayerValueFromID(layerID);
+        m_layerID = layerID;
+        m_layerKnown = true;
+    }
+    return m_layerValue;
+}
 
-DrawCollector::Record& DrawCollector::Begin(const DrawItem& item) {
-    Record r;
-    r.item = item;
-    if (!r.item.material) r.item.material = Material::DefaultSprite().get();
-    r.renderQueue = r.item.material->renderQueue();
-    r.firstIndex = static_cast<uint32_t>(m_indices.size());
-    r.sequence = static_cast<uint32_t>(m_records.size());
-    m_records.push_back(r);
-    return m_records.back();
+DrawCollector::Record& DrawCollector::Begin(const DrawItem& item, uint32_t indexCount) {
+    const Material* material = item.material ? item.material : Material::DefaultSprite().get();
+    if (material != m_queueMaterial) {
+        m_queueMaterial = material;
+        m_queue = material->renderQueue();
+    }
+    Record& r = m_records.emplace_back(item, m_queue, static_cast<uint32_t>(m_indices.size()), indexCount,
+                                       static_cast<uint32_t>(m_records.size()));
+    r.item.material = material;
+    return r;
 }
 
 void DrawCollector::Add(const DrawItem& item, std::span<const DrawVertex> vertices, std::span<const uint32_t> indices) {
     if (vertices.empty() || indices.empty()) return;
-    Record& r = Begin(item);
+    Record& r = Begin(item, 0);
     uint32_t base = static_cast<uint32_t>(m_vertices.size());
     m_vertices.insert(m_vertices.end(), vertices.begin(), vertices.end());
     for (uint32_t i : indices)
@@ -34,17 +42,19 @@ void DrawCollector::Add(const DrawItem& item, std::span<const DrawVertex> vertic
 }
 
 void DrawCollector::AddQuad(const DrawItem& item, const DrawVertex (&corners)[4]) {
-    Record& r = Begin(item);
-    uint32_t base = static_cast<uint32_t>(m_vertices.size());
-    m_vertices.insert(m_vertices.end(), corners, corners + 4);
-    for (uint32_t i : {0u, 1u, 2u, 2u, 3u, 0u}) m_indices.push_back(base + i);
-    r.indexCount = 6;
+    Begin(item, 6);
+    const uint32_t base = static_cast<uint32_t>(m_vertices.size());
+    const uint32_t quad[6] = {base, base + 1, base + 2, base + 2, base + 3, base};
+    m_vertices.insert(m_vertices.end(), std::begin(corners), std::end(corners));
+    m_indices.insert(m_indices.end(), std::begin(quad), std::end(quad));
 }
 
 void DrawCollector::Start(const Camera& camera) {
     m_camera = &camera;
     m_eye = camera.transform().position();
     m_forward = camera.transform().forward();
+    m_queueMaterial = nullptr;
+    m_layerKnown = false;
     m_records.clear();
     m_vertices.clear();
     m_indices.clear();
@@ -119,7 +129,7 @@ DrawItem Renderer::DefaultItem(const DrawCollector& out, size_t materialIndex) c
     if (materialIndex < m_materials.size() && m_materials[materialIndex] && !m_materials[materialIndex]->IsDestroyed())
         item.material = m_materials[materialIndex].get();
     item.properties = m_block.isEmpty() ? nullptr : &m_block;
-    item.sortingLayerValue = SortingLayer::GetLayerValueFromID(m_sortingLayerID);
+    item.sortingLayerValue = out.SortingLayerValue(m_sortingLayerID);
     item.sortingOrder = m_sortingOrder;
     item.distance = out.DistanceOf(transform().position());
     return item;

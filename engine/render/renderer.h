@@ -71,7 +71,9 @@ public:
 
     const Camera& camera() const { return *m_camera; }
     // Distance of a world point along the camera's view.
-    float DistanceOf(Vec3 worldPoint) const;
+    float DistanceOf(Vec3 worldPoint) const { return Vec3::Dot(worldPoint - m_eye, m_forward); }
+    // SortingLayer::GetLayerValueFromID, remembered for the pass (most items share a layer).
+    int SortingLayerValue(int layerID) const;
 
     // Triangles in world space; indices point into `vertices`.
     void Add(const DrawItem& item, std::span<const DrawVertex> vertices, std::span<const uint32_t> indices);
@@ -93,10 +95,16 @@ public:
     void Start(const Camera& camera);
 
 private:
-    Record& Begin(const DrawItem& item);
+    Record& Begin(const DrawItem& item, uint32_t indexCount);
     const Camera* m_camera = nullptr;
     Vec3 m_eye;
     Vec3 m_forward;
+    // The last material's render queue and the last sorting layer's value, for this pass.
+    const Material* m_queueMaterial = nullptr;
+    int m_queue = 0;
+    mutable int m_layerID = 0;
+    mutable int m_layerValue = 0;
+    mutable bool m_layerKnown = false;
     std::vector<Record> m_records;
     std::vector<DrawVertex> m_vertices;
     std::vector<uint32_t> m_indices;
@@ -150,12 +158,13 @@ protected:
 
 private:
     friend class RenderSystem;
+    // What collecting reads comes first.
     std::vector<std::shared_ptr<Material>> m_materials;
-    std::vector<bool> m_ownsMaterial;
     size_t m_drawSlot = SIZE_MAX;  // place in the render system's list
     int m_sortingLayerID = 0;
     int m_sortingOrder = 0;
     MaterialPropertyBlock m_block;
+    std::vector<bool> m_ownsMaterial;
 };
 
 }  // namespace engine

@@ -7,7 +7,11 @@ namespace engine {
 Sprite::Sprite(std::shared_ptr<Texture2D> texture, Rect rect, Vec2 pivot, float ppu, uint32_t extrude,
                SpriteMeshType meshType, Vec4 border)
     : m_texture(std::move(texture)), m_rect(rect), m_pivot(pivot), m_pixelsPerUnit(ppu), m_extrude(extrude),
-      m_meshType(meshType), m_border(border) {}
+      m_meshType(meshType), m_border(border) {
+    float left = -m_pivot.x * m_rect.width / ppu, bottom = -m_pivot.y * m_rect.height / ppu;
+    float right = left + m_rect.width / ppu, top = bottom + m_rect.height / ppu;
+    m_localCorners = {Vec2{left, bottom}, Vec2{left, top}, Vec2{right, top}, Vec2{right, bottom}};
+}
 
 std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect rect, Vec2 pivot, float pixelsPerUnit,
                                        uint32_t extrude, SpriteMeshType meshType, Vec4 border) {
@@ -24,16 +28,6 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect 
     auto sprite = std::make_shared<Sprite>(texture, Rect::MinMax(x0, y0, x1, y1), pivot, pixelsPerUnit, extrude, meshType, border);
     sprite->SetName(texture->name());
     return sprite;
-}
-
-void Sprite::LocalCorners(Vec2 out[4]) const {
-    float ppu = m_pixelsPerUnit;
-    float left = -m_pivot.x * m_rect.width / ppu, bottom = -m_pivot.y * m_rect.height / ppu;
-    float right = left + m_rect.width / ppu, top = bottom + m_rect.height / ppu;
-    out[0] = {left, bottom};
-    out[1] = {left, top};
-    out[2] = {right, top};
-    out[3] = {right, bottom};
 }
 
 void Sprite::UVCorners(Vec2 out[4]) const {

@@ -40,7 +40,7 @@ public:
     // The sprite's box in its own local space (world units, centred on the pivot).
     Bounds bounds() const;
     // Local corners (bottom-left, top-left, top-right, bottom-right) and their texture coordinates.
-    void LocalCorners(Vec2 out[4]) const;
+    void LocalCorners(Vec2 out[4]) const { std::copy(m_localCorners.begin(), m_localCorners.end(), out); }
     void UVCorners(Vec2 out[4]) const;
 
     // Destroys the sprite (its texture is left alone).
@@ -57,6 +57,7 @@ private:
     uint32_t m_extrude = 0;
     SpriteMeshType m_meshType = SpriteMeshType::Tight;
     Vec4 m_border;
+    std::array<Vec2, 4> m_localCorners;  // made once: the rect, pivot and scale never change
 };
 
 }  // namespace engine

@@ -18,15 +18,18 @@ void SpriteRenderer::Bind(ClassBinder<SpriteRenderer>& c) {
 bool SpriteRenderer::WorldCorners(Vec3 out[4]) const {
     if (!Alive(m_sprite)) return false;
     Vec2 local[4];
-    m_sprite->LocalCorners(local);
+    LocalCorners(local);
     const Mat4& m = transform().localToWorldMatrix();
-    for (int i = 0; i < 4; ++i) {
-        Vec2 p = local[i];
-        if (m_flipX) p.x = -p.x;
-        if (m_flipY) p.y = -p.y;
-        out[i] = m.MultiplyPoint({p.x, p.y, 0});
-    }
+    for (int i = 0; i < 4; ++i) out[i] = m.MultiplyPointXY(local[i]);
     return true;
+}
+
+void SpriteRenderer::LocalCorners(Vec2 out[4]) const {
+    m_sprite->LocalCorners(out);
+    if (m_flipX)
+        for (int i = 0; i < 4; ++i) out[i].x = -out[i].x;
+    if (m_flipY)
+        for (int i = 0; i < 4; ++i) out[i].y = -out[i].y;
 }
 
 Bounds SpriteRenderer::bounds() const {
@@ -38,12 +41,13 @@ Bounds SpriteRenderer::bounds() const {
 }
 
 void SpriteRenderer::CollectDraws(DrawCollector& out) {
-    Vec3 corners[4];
-    if (!WorldCorners(corners) || !Alive(m_sprite->texture())) return;
-    Vec2 uv[4];
+    if (!Alive(m_sprite) || !Alive(m_sprite->texture())) return;
+    Vec2 local[4], uv[4];
+    LocalCorners(local);
     m_sprite->UVCorners(uv);
+    const Mat4& m = transform().localToWorldMatrix();
     DrawVertex v[4];
-    for (int i = 0; i < 4; ++i) v[i] = DrawVertex{corners[i], uv[i], m_color};
+    for (int i = 0; i < 4; ++i) v[i] = DrawVertex{m.MultiplyPointXY(local[i]), uv[i], m_color};
     DrawItem item = DefaultItem(out);
     item.texture = m_sprite->texture().get();
     out.AddQuad(item, v);

@@ -34,6 +34,8 @@ public:
 
 private:
     bool WorldCorners(Vec3 out[4]) const;
+    // The sprite's local corners, flipped.
+    void LocalCorners(Vec2 out[4]) const;
 
     std::shared_ptr<Sprite> m_sprite;
     Color m_color = Color::White();
