@@ -125,7 +125,10 @@ void RenderSystem::AddRenderer(Renderer& renderer) {
 
 void RenderSystem::RemoveRenderer(Renderer& renderer) {
     size_t slot = renderer.m_drawSlot;
-    if (slot < m_renderers.size() && m_renderers[slot].get() == &renderer) m_renderers[slot].Reset();
+    if (slot < m_renderers.size() && m_renderers[slot].get() == &renderer) {
+        m_renderers[slot].Reset();
+        m_renderersDirty = true;
+    }
     renderer.m_drawSlot = SIZE_MAX;
 }
 
@@ -137,8 +140,11 @@ std::vector<Camera*> RenderSystem::cameras() const {
 }
 
 void RenderSystem::Compact() {
-    std::erase_if(m_renderers, [](const Ref<Renderer>& r) { return !r; });
-    for (size_t i = 0; i < m_renderers.size(); ++i) m_renderers[i]->m_drawSlot = i;
+    if (m_renderersDirty) {
+        std::erase_if(m_renderers, [](const Ref<Renderer>& r) { return !r; });
+        for (size_t i = 0; i < m_renderers.size(); ++i) m_renderers[i]->m_drawSlot = i;
+        m_renderersDirty = false;
+    }
     std::erase_if(m_cameras, [](const Ref<Camera>& c) { return !c; });
 }
 
@@ -172,7 +178,11 @@ void RenderSystem::DrawPass(Camera& camera) {
     const uint32_t mask = static_cast<uint32_t>(camera.cullingMask);
     for (const auto& ref : m_renderers) {
         Renderer* r = ref.get();
-        if (!r || !r->isActiveAndEnabled()) continue;
+        if (!r) {
+            m_renderersDirty = true;  // gone without leaving the list
+            continue;
+        }
+        if (!r->isActiveAndEnabled()) continue;
         int layer = r->gameObject().layer();
         if (layer < 0 || layer >= 32 || !(mask & (1u << layer))) continue;
         Engine::Guard(r, "CollectDraws", [&] { r->CollectDraws(collector); });
@@ -239,7 +249,7 @@ bool RenderSystem::PlaceInDepth() {
     const auto& records = collector.records();
     const size_t n = records.size();
     if (!m_device->targetHasDepth() || n >= kDepthPlaces) return false;
-    m_covers.assign(n, 0);
+    m_covers.resize(n);
     bool anyCovers = false;
     bool batchCovers = false;
     for (size_t k = 0; k < n; ++k) {
@@ -252,7 +262,7 @@ bool RenderSystem::PlaceInDepth() {
     }
     if (!anyCovers) return false;
     // Later in the back-to-front order is nearer: -1 near .. 1 far.
-    m_depths.assign(collector.vertices().size(), 0.0f);
+    m_depths.resize(collector.vertices().size());  // every vertex an item uses is set below
     const auto& indices = collector.indices();
     for (size_t k = 0; k < n; ++k) {
         const float depth = 1.0f - 2.0f * static_cast<float>(k + 1) / static_cast<float>(n + 1);

@@ -118,6 +118,7 @@ private:
     RenderStats m_nullStats;
     std::vector<Ref<Camera>> m_cameras;       // in enabling order; dead handles are dropped
     std::vector<Ref<Renderer>> m_renderers;   // in enabling order (the submission order)
+    bool m_renderersDirty = false;            // m_renderers holds emptied handles
     std::unique_ptr<DrawCollector> m_collector;  // storage kept from pass to pass
     std::vector<uint32_t> m_batchIndices;
     // The pass's drawing in depth: which records cover what lies behind them, each vertex's depth,
