@@ -25,8 +25,8 @@ DrawCollector::Record& DrawCollector::Begin(const DrawItem& item, uint32_t index
         m_queueMaterial = material;
         m_queue = material->renderQueue();
     }
-    Record& r = m_records.emplace_back(item, m_queue, static_cast<uint32_t>(m_indices.size()), indexCount,
-                                       static_cast<uint32_t>(m_records.size()));
+    Record& r = m_records.emplace_back(Record{item, m_queue, static_cast<uint32_t>(m_indices.size()), indexCount,
+                                              static_cast<uint32_t>(m_records.size())});
     r.item.material = material;
     return r;
 }
