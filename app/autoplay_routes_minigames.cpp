@@ -1,5 +1,6 @@
-// Routes of level 1's mini-games: each waits for the hint or the thing of a step and plays it as a
-// child would, by taps, carries onto the targets (moving about there for the fills) and strokes.
+// Routes of the mini-games (level 1's and the level test scene's jar): each waits for the hint or
+// the thing of a step and plays it as a child would, by taps, carries onto the targets (moving about
+// there for the fills) and strokes.
 #include "app/autoplay_routes.h"
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "minigames/make_crystal_popup.h"
 #include "minigames/make_eyewash_popup.h"
 #include "minigames/make_magic_popup.h"
+#include "minigames/make_stars_popup.h"
 #include "tools/ui_drag.h"
 #include "ui/ui_touch_scale.h"
 
@@ -198,6 +200,19 @@ Routine MakeMagic(AutoPlayer& bot, Ref<MakeMagicPopup> p) {
     bot.Step("waiting for the mini-game to close");
 }
 
+// Three stars to tap, then the wand rubbed on the jar until it glows (the level test scene).
+Routine MakeStars(AutoPlayer& bot, Ref<MakeStarsPopup> p) {
+    co_await bot.Until("waiting for the stars", [p] { return !p || Showing(p->handClickTip); });
+    while (p && p->caught < MakeStarsPopup::kStars) {
+        Ref<Transform> star = FirstPressable(p->stars);
+        if (!star) break;
+        co_await bot.TapOn(star, "tap star " + std::to_string(p->caught + 1));
+    }
+    co_await bot.Until("waiting for the wand", [p] { return !p || Showing(p->handTip); });
+    while (p && !p->isFinish) co_await bot.DragOnto(&p->wand->transform(), Of(p->jar), 40, "rub the wand on the jar");
+    bot.Step("waiting for the mini-game to close");
+}
+
 }  // namespace
 
 void AddMinigameRoutes(RouteTable& table) {
@@ -206,6 +221,7 @@ void AddMinigameRoutes(RouteTable& table) {
     table.AddPopup<MakeEyewashPopup>("MakeEyewashPopup", MakeEyewash);
     table.AddPopup<MakeConchPopup>("MakeConchPopup", MakeConch);
     table.AddPopup<MakeMagicPopup>("MakeMagicPopup", MakeMagic);
+    table.AddPopup<MakeStarsPopup>("MakeStarsPopup", MakeStars);
 }
 
 }  // namespace autoplay

@@ -1,5 +1,4 @@
-// Routes of the popups: the questions (yes), the rating request (close), adverts (close) and one
-// small route per mini-game.
+// Routes of the popups: the questions (yes), the rating request (close) and adverts (close).
 #include "app/autoplay_routes.h"
 
 #include <cmath>
@@ -8,11 +7,9 @@
 #include "engine/ui/graphic.h"
 #include "engine/input/input_injector.h"
 #include "engine/ui/selectable.h"
-#include "minigames/make_stars_popup.h"
 #include "platform/advert_placeholder.h"
 #include "ui/confirm_pop_up_controller.h"
 #include "ui/rate_us_pop_up.h"
-#include "ui/ui_touch_scale.h"
 
 namespace autoplay {
 namespace {
@@ -56,22 +53,6 @@ Routine Advert(AutoPlayer& bot, Ref<platform::AdvertPlaceholder> advert) {
     co_await TapWhenStill(bot, &advert->closeButton()->transform(), "close the advert");
 }
 
-// Three stars to tap, then the wand rubbed on the jar until it glows.
-Routine MakeStars(AutoPlayer& bot, Ref<MakeStarsPopup> p) {
-    co_await bot.Until("waiting for the stars", [p] { return !p || p->handClickTip->gameObject().activeSelf(); });
-    while (p && p->caught < MakeStarsPopup::kStars) {
-        Ref<Transform> star;
-        for (Transform* t : p->stars->transform().children())
-            if (Ref<UITouchScale> press = t->GetComponent<UITouchScale>(); !star && press && press->enabled()) star = t;
-        if (!star) break;
-        co_await bot.TapOn(star, "tap star " + std::to_string(p->caught + 1));
-    }
-    co_await bot.Until("waiting for the wand", [p] { return !p || p->handTip->gameObject().activeSelf(); });
-    while (p && !p->isFinish)
-        co_await bot.DragOnto(&p->wand->transform(), &p->jar->transform(), 40, "rub the wand on the jar");
-    bot.Step("waiting for the mini-game to close");
-}
-
 }  // namespace
 
 void AddPopupRoutes(RouteTable& table) {
@@ -79,7 +60,6 @@ void AddPopupRoutes(RouteTable& table) {
     table.AddPopup<platform::AdvertPlaceholder>("advert", Advert);
     table.AddPopup<QuestionPopUp>("question", Question);
     table.AddPopup<RateUsPopUp>("rating request", RateUs);
-    table.AddPopup<MakeStarsPopup>("MakeStarsPopup", MakeStars);
 }
 
 }  // namespace autoplay

@@ -10,7 +10,6 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
 #include "levels/level_story_base.h"
-#include "levels/level_story_base.h"
 #include "tools/collision_trigger_tool.h"
 
 using namespace engine;
