@@ -67,6 +67,11 @@ DrawDevice::DrawDevice(gpu::Device& device) : m_device(device), m_generation(dev
     glEnable(GL_BLEND);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Asked once: a GL query can hold the caller until the driver has caught up.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint depthBits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    m_screenHasDepth = depthBits > 0;
 }
 
 DrawDevice::~DrawDevice() {
@@ -102,9 +107,7 @@ void DrawDevice::BindTarget(RenderTexture* target) {
         m_device.DrawableSize(m_targetWidth, m_targetHeight);
     }
     glViewport(0, 0, m_targetWidth, m_targetHeight);
-    GLint depthBits = 0;
-    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
-    m_targetHasDepth = depthBits > 0;
+    m_targetHasDepth = !target && m_screenHasDepth;  // render textures are made without one
 }
 
 void DrawDevice::Clear(bool color, bool depth, Color value) {

@@ -115,6 +115,7 @@ private:
     size_t m_uploadedVertices = 0;
     GLsync m_frameFence = nullptr;  // the end of the last frame
     int m_targetWidth = 0, m_targetHeight = 0;
+    bool m_screenHasDepth = false;  // the window's or offscreen surface's framebuffer
     bool m_targetHasDepth = false;
     RenderStats m_stats;
 };

@@ -231,9 +231,8 @@ DrawCall CallFor(const DrawItem& item, const Mat4& mvp) {
 
 bool VerticesAtFullAlpha(const DrawCollector& collector, const DrawCollector::Record& record) {
     const auto& vertices = collector.vertices();
-    const auto& indices = collector.indices();
-    for (uint32_t i = record.firstIndex; i < record.firstIndex + record.indexCount; ++i)
-        if (vertices[indices[i]].color.a < 1) return false;
+    for (uint32_t v : collector.IndicesOf(record))
+        if (vertices[v].color.a < 1) return false;
     return true;
 }
 
@@ -263,11 +262,9 @@ bool RenderSystem::PlaceInDepth() {
     if (!anyCovers) return false;
     // Later in the back-to-front order is nearer: -1 near .. 1 far.
     m_depths.resize(collector.vertices().size());  // every vertex an item uses is set below
-    const auto& indices = collector.indices();
     for (size_t k = 0; k < n; ++k) {
         const float depth = 1.0f - 2.0f * static_cast<float>(k + 1) / static_cast<float>(n + 1);
-        for (uint32_t i = records[k].firstIndex; i < records[k].firstIndex + records[k].indexCount; ++i)
-            m_depths[indices[i]] = depth;
+        for (uint32_t v : collector.IndicesOf(records[k])) m_depths[v] = depth;
     }
     return true;
 }
@@ -275,7 +272,6 @@ bool RenderSystem::PlaceInDepth() {
 // Draws the records of m_order in that order, one call for each run that shares a batch.
 void RenderSystem::DrawRuns(const Camera& camera, const Mat4& mvp, DepthUse depth, bool blend) {
     const auto& records = m_collector->records();
-    const auto& indices = m_collector->indices();
     size_t i = 0;
     while (i < m_order.size()) {
         const DrawCollector::Record& first = records[m_order[i]];
@@ -283,9 +279,8 @@ void RenderSystem::DrawRuns(const Camera& camera, const Mat4& mvp, DepthUse dept
         while (j < m_order.size() && SameBatch(first, records[m_order[j]])) ++j;
         m_batchIndices.clear();
         for (size_t k = i; k < j; ++k) {
-            const DrawCollector::Record& r = records[m_order[k]];
-            m_batchIndices.insert(m_batchIndices.end(), indices.begin() + r.firstIndex,
-                                  indices.begin() + r.firstIndex + r.indexCount);
+            std::span<const uint32_t> run = m_collector->IndicesOf(records[m_order[k]]);
+            m_batchIndices.insert(m_batchIndices.end(), run.begin(), run.end());
         }
         PixelRect scissor;
         if (first.item.clip) scissor = ScissorOf(camera, *first.item.clip);

@@ -91,6 +91,8 @@ public:
     std::vector<Record>& records() { return m_records; }
     const std::vector<DrawVertex>& vertices() const { return m_vertices; }
     const std::vector<uint32_t>& indices() const { return m_indices; }
+    // The indices of one record's triangles.
+    std::span<const uint32_t> IndicesOf(const Record& r) const { return {m_indices.data() + r.firstIndex, r.indexCount}; }
     // Empties the collector for a new pass of `camera`, keeping its storage.
     void Start(const Camera& camera);
 
