@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "app/game_app.h"
+#include "core/base_page_manager.h"
+#include "core/input_util.h"
 #include "tests/engine/test_fixture.h"
 
 namespace flowtest {
@@ -15,7 +17,9 @@ protected:
     GameTest() {
         app::RegisterAllTypes();
         std::filesystem::create_directories(dataDir());
+        ForgetGameStatics();
     }
+    ~GameTest() override { ForgetGameStatics(); }
     engine::EngineOptions Options() override {
         app::AppOptions a;
         a.headless = true;
@@ -28,6 +32,14 @@ protected:
     std::filesystem::path dataDir() const { return dir() / "data"; }
     // Seconds of the stepped clock since the engine started.
     double Now() { return E().time().unscaledTime; }
+
+private:
+    // What one test of a program could leave to the next: the pages' hand-over and a transition's
+    // input block.
+    static void ForgetGameStatics() {
+        BasePageManager::sharedData.clear();
+        InputUtil::isOnUI = false;
+    }
 };
 
 }  // namespace flowtest

@@ -28,16 +28,6 @@ enum class Look { Gray, Open, Current, Click, Other };
 
 class MapTest : public flowtest::GameTest {
 protected:
-    MapTest() {
-        // Left by an earlier test of this program: the hand-over and a transition's input block.
-        BasePageManager::sharedData.clear();
-        InputUtil::isOnUI = false;
-    }
-    ~MapTest() override {
-        BasePageManager::sharedData.clear();
-        InputUtil::isOnUI = false;
-    }
-
     // The stored progress (saved), and the level chosen last as the launch reads it.
     void Progress(int open, int chosen, int completions = 0, int rated = 0) {
         E();

@@ -6,8 +6,6 @@
 #include <string>
 
 #include "app/autoplay.h"
-#include "core/base_page_manager.h"
-#include "core/input_util.h"
 #include "core/loading.h"
 #include "core/unlock_manager.h"
 #include "engine/data/codec.h"
@@ -21,14 +19,6 @@ using namespace engine;
 
 class PlaythroughTest : public flowtest::GameTest {
 protected:
-    PlaythroughTest() {
-        BasePageManager::sharedData.clear();
-        InputUtil::isOnUI = false;
-    }
-    ~PlaythroughTest() override {
-        BasePageManager::sharedData.clear();
-        InputUtil::isOnUI = false;
-    }
     // Starts `scene` (the first of the build list when empty) with the player on.
     void Start(const std::string& scene = {}) {
         SceneManager& scenes = SceneManager::Of(E());
