@@ -12,8 +12,10 @@
 // declare their overrides private or protected. Only the engine calls them.
 #pragma once
 
+#include <exception>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/arg.h"
@@ -92,6 +94,8 @@ public:
     // Whether the component was awakened and started; for the engine and tests.
     bool awake() const { return m_awoken; }
     bool started() const { return m_started; }
+    // Started and live, not destroyed: the per-frame hooks are called.
+    bool hooksRun() const { return m_hooksRun; }
 
 private:
     friend class GameObject;
@@ -114,7 +118,7 @@ private:
 };
 
 template <class T>
-uint32_t HookMaskOf() {
+constexpr uint32_t HookMaskOf() {
     // A hook that is not visible from here was overridden (privately); one whose member pointer
     // still has Component's type was not.
     uint32_t mask = 0;
@@ -136,12 +140,70 @@ uint32_t HookMaskOf() {
     return mask;
 }
 
+namespace detail {
+
+// Logs what a per-frame hook threw (engine.cpp); the frame goes on with the next component.
+void ReportHookException(const Component* who, const char* hook, const char* message);
+
+template <uint32_t Bit>
+constexpr const char* kHookName = Bit == kHookUpdate ? "Update" : Bit == kHookLateUpdate ? "LateUpdate" : "FixedUpdate";
+
+// Whether T's override of the hook can be called directly, without the virtual call: it must be
+// visible here (a private override is called through the base).
+template <class T, uint32_t Bit>
+constexpr bool kDirectHook = !std::is_same_v<T, Component> &&
+                             (Bit == kHookUpdate        ? requires(T& t) { t.T::Update(); }
+                              : Bit == kHookLateUpdate ? requires(T& t) { t.T::LateUpdate(); }
+                                                       : requires(T& t) { t.T::FixedUpdate(); });
+
+template <class T, uint32_t Bit>
+void CallHook(T& c) {
+    if constexpr (!kDirectHook<T, Bit>) {
+        Component& base = c;  // virtual
+        if constexpr (Bit == kHookUpdate) base.Update();
+        else if constexpr (Bit == kHookLateUpdate) base.LateUpdate();
+        else base.FixedUpdate();
+    } else if constexpr (Bit == kHookUpdate) {
+        c.T::Update();
+    } else if constexpr (Bit == kHookLateUpdate) {
+        c.T::LateUpdate();
+    } else {
+        c.T::FixedUpdate();
+    }
+}
+
+}  // namespace detail
+
+// A HookRunner: calls the hook on each component of [begin, end) whose hooks still run, in order.
+// T is the components' exact class (Component for any class, through the virtual call); a run of
+// many components of one class then costs no virtual call and no look at their vtables.
+template <class T, uint32_t Bit>
+void RunHookSlots(std::vector<Component*>& list, size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+        Component* c = list[i];  // the list is read again: a hook may add to it
+        if (!c || !c->hooksRun()) continue;  // gone, or disabled or destroyed by an earlier hook
+        try {
+            detail::CallHook<T, Bit>(static_cast<T&>(*c));
+        } catch (const std::exception& e) {
+            detail::ReportHookException(c, detail::kHookName<Bit>, e.what());
+        } catch (...) {
+            detail::ReportHookException(c, detail::kHookName<Bit>, "unknown exception");
+        }
+    }
+}
+
 template <class T>
 ClassInfo& Registry::Ensure() {
     auto it = m_byType.find(std::type_index(typeid(T)));
     if (it != m_byType.end()) return *it->second;
     ClassInfo& info = EnsureEntry(std::type_index(typeid(T)), typeid(T));
-    info.m_hookMask = HookMaskOf<T>();
+    constexpr uint32_t mask = HookMaskOf<T>();
+    info.m_hookMask = mask;
+    if constexpr ((mask & kHookUpdate) != 0) info.m_hookRunners[HookSlotOf(kHookUpdate)] = &RunHookSlots<T, kHookUpdate>;
+    if constexpr ((mask & kHookLateUpdate) != 0)
+        info.m_hookRunners[HookSlotOf(kHookLateUpdate)] = &RunHookSlots<T, kHookLateUpdate>;
+    if constexpr ((mask & kHookFixedUpdate) != 0)
+        info.m_hookRunners[HookSlotOf(kHookFixedUpdate)] = &RunHookSlots<T, kHookFixedUpdate>;
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
         info.m_factory = [] { return std::unique_ptr<Component>(new T()); };
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <typeindex>
+#include <typeinfo>
 
 #include "engine/core/log.h"
 
@@ -44,6 +46,10 @@ Engine& Engine::Current() {
     return *s_current;
 }
 
+void detail::ReportHookException(const Component* who, const char* hook, const char* message) {
+    Engine::LogException(who, hook, message);
+}
+
 void Engine::LogException(const Component* who, const char* what, const char* message) {
     std::string text = "Exception in ";
     if (who && !who->IsDestroyed()) {
@@ -79,10 +85,10 @@ void Engine::Step(double deltaSeconds) {
     for (auto& s : m_systems) s->OnInput(*this);
     RunFixedSteps();
     RunStarts();
-    RunHook(kHookUpdate, "Update", [](Component& c) { c.Update(); });
+    RunHook(kHookUpdate);
     m_routines.RunFramePhase();
     for (auto& s : m_systems) s->OnUpdate(*this);
-    RunHook(kHookLateUpdate, "LateUpdate", [](Component& c) { c.LateUpdate(); });
+    RunHook(kHookLateUpdate);
     for (auto& s : m_systems) s->OnDraw(*this);
     m_routines.RunEndOfFrame();
     for (auto& s : m_systems) s->OnEndFrame(*this);
@@ -119,7 +125,7 @@ void Engine::RunFixedSteps() {
         m_time.fixedStepCount++;
         m_time.inFixedStep = true;
         m_time.deltaTime = m_time.fixedDeltaTime;
-        RunHook(kHookFixedUpdate, "FixedUpdate", [](Component& c) { c.FixedUpdate(); });
+        RunHook(kHookFixedUpdate);
         for (auto& s : m_systems) s->OnFixedStep(*this);
         m_routines.RunFixedStep();
         m_time.inFixedStep = false;
@@ -139,37 +145,61 @@ void Engine::RunStarts() {
     m_pendingStart.clear();
 }
 
+void Engine::RunHook(uint32_t bit) {
+    // Components added by the hooks join the list but wait for the next frame.
+    HookList& list = m_hookLists[HookSlotOf(bit)];
+    const size_t n = list.slots.size();
+    for (size_t r = 0; r < list.runs.size(); ++r) {
+        const HookRun run = list.runs[r];  // a copy: the hooks may add runs
+        if (run.begin >= n) break;
+        run.runner(list.slots, run.begin, std::min<size_t>(run.end, n));
+    }
+}
+
 namespace {
-// The list (and slot) of a per-frame hook bit.
-constexpr size_t HookListOf(uint32_t bit) { return bit == kHookUpdate ? 0 : bit == kHookLateUpdate ? 1 : 2; }
+
+template <uint32_t Bit>
+void RunVirtualHooks(std::vector<Component*>& list, size_t begin, size_t end) {
+    RunHookSlots<Component, Bit>(list, begin, end);
+}
+
+// The runner for a component: its class's, when the component is of exactly that class.
+HookRunner RunnerFor(const Component& c, size_t hookSlot) {
+    constexpr HookRunner kVirtual[kHookKinds] = {&RunVirtualHooks<kHookUpdate>, &RunVirtualHooks<kHookLateUpdate>,
+                                                 &RunVirtualHooks<kHookFixedUpdate>};
+    HookRunner own = c.classInfo().hookRunner(hookSlot);
+    return own && std::type_index(typeid(c)) == c.classInfo().type() ? own : kVirtual[hookSlot];
+}
+
 }  // namespace
 
-template <class Call>
-void Engine::RunHook(uint32_t bit, const char* what, Call call) {
-    // Components added by the hooks join the list but wait for the next frame.
-    std::vector<Component*>& list = m_hookLists[HookListOf(bit)];
-    const size_t n = list.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = list[i];
-        if (!c || !c->m_hooksRun) continue;  // false once destroyed
-        Guard(c, what, [&] { call(*c); });
-    }
+void Engine::AppendHook(HookList& list, Component& c, size_t hookSlot) {
+    const auto slot = static_cast<uint32_t>(list.slots.size());
+    c.m_hookSlots[hookSlot] = slot;
+    list.slots.push_back(&c);
+    HookRunner runner = RunnerFor(c, hookSlot);
+    std::vector<HookRun>& runs = list.runs;
+    if (!runs.empty() && runs.back().runner == runner && runs.back().end == slot) ++runs.back().end;
+    else runs.push_back({slot, slot + 1, runner});
 }
 
 void Engine::CompactBehaviours() {
     if (!m_behavioursDirty) return;
-    for (size_t h = 0; h < std::size(m_hookLists); ++h) {
-        std::erase(m_hookLists[h], nullptr);
-        for (size_t i = 0; i < m_hookLists[h].size(); ++i) m_hookLists[h][i]->m_hookSlots[h] = static_cast<uint32_t>(i);
+    for (size_t h = 0; h < kHookKinds; ++h) {
+        std::vector<Component*> live = std::move(m_hookLists[h].slots);
+        std::erase(live, nullptr);
+        m_hookLists[h] = {};
+        for (Component* c : live) AppendHook(m_hookLists[h], *c, h);
     }
     m_behavioursDirty = false;
 }
 
 void Engine::ForgetHooks(Component& c) {
-    for (size_t h = 0; h < std::size(m_hookLists); ++h) {
+    for (size_t h = 0; h < kHookKinds; ++h) {
+        std::vector<Component*>& slots = m_hookLists[h].slots;
         uint32_t slot = c.m_hookSlots[h];
-        if (slot < m_hookLists[h].size() && m_hookLists[h][slot] == &c) {
-            m_hookLists[h][slot] = nullptr;
+        if (slot < slots.size() && slots[slot] == &c) {
+            slots[slot] = nullptr;
             m_behavioursDirty = true;
         }
         c.m_hookSlots[h] = Component::kNoHookSlot;
@@ -226,12 +256,8 @@ std::vector<GameObject*> Engine::RootObjects() const {
 
 void Engine::RegisterComponent(Component& c) {
     const uint32_t mask = c.m_class->hookMask();
-    for (uint32_t bit : {kHookUpdate, kHookLateUpdate, kHookFixedUpdate}) {
-        if (!(mask & bit)) continue;
-        std::vector<Component*>& list = m_hookLists[HookListOf(bit)];
-        c.m_hookSlots[HookListOf(bit)] = static_cast<uint32_t>(list.size());
-        list.push_back(&c);
-    }
+    for (uint32_t bit : {kHookUpdate, kHookLateUpdate, kHookFixedUpdate})
+        if (mask & bit) AppendHook(m_hookLists[HookSlotOf(bit)], c, HookSlotOf(bit));
 }
 
 void Engine::QueueStart(Component& c) { m_pendingStart.emplace_back(&c); }
@@ -419,7 +445,7 @@ void Engine::DestroyAllObjects() {
     ProcessDestroyQueue();
     m_delayedDestroy.clear();
     m_pendingStart.clear();
-    for (auto& list : m_hookLists) list.clear();
+    for (auto& list : m_hookLists) list = {};
 }
 
 }  // namespace engine

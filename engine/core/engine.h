@@ -199,8 +199,7 @@ private:
     void CallEnable(Component& c);
     void CallDisable(Component& c);
     void RunStarts();
-    template <class Call>
-    void RunHook(uint32_t bit, const char* what, Call call);
+    void RunHook(uint32_t bit);
     void Invalidate(Component& c);
     void ForgetHooks(Component& c);
     void RunFixedSteps();
@@ -226,9 +225,19 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> m_objects;
     std::vector<GameObject*> m_roots;
-    // The components with each per-frame hook (by bit of kHook...), in the order they were added;
-    // null once gone. A frame's dispatch reads one list and the components it calls.
-    std::vector<Component*> m_hookLists[3];
+    // The components with each per-frame hook (by slot of kHook...), in the order they were added;
+    // null once gone. Consecutive components of one class form a run, called by that class's
+    // runner, so a frame's dispatch reads the list and the components it calls, not their vtables.
+    struct HookRun {
+        uint32_t begin, end;
+        HookRunner runner;
+    };
+    struct HookList {
+        std::vector<Component*> slots;
+        std::vector<HookRun> runs;
+    };
+    static void AppendHook(HookList& list, Component& c, size_t hookSlot);
+    HookList m_hookLists[kHookKinds];
     bool m_behavioursDirty = false;
     std::vector<Ref<Component>> m_pendingStart;
     std::vector<Object*> m_destroyQueue;  // destruction requested this frame, not yet finalized

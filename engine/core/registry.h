@@ -30,6 +30,13 @@ enum HookBits : uint32_t {
     kHookLateUpdate = 1u << 1,
     kHookFixedUpdate = 1u << 2,
 };
+constexpr size_t kHookKinds = 3;
+// The slot of a hook bit in per-hook tables (the engine's lists, a class's runners).
+constexpr size_t HookSlotOf(uint32_t bit) { return bit == kHookUpdate ? 0 : bit == kHookLateUpdate ? 1 : 2; }
+
+// Calls one per-frame hook on the components in [begin, end) of an engine hook list, all of one
+// class (see RunHookSlots in component.h).
+using HookRunner = void (*)(std::vector<Component*>& list, size_t begin, size_t end);
 
 // What the data module keeps for a field: how its value is read from and written to the data
 // files (engine/data/codec.h). Opaque to the core.
@@ -63,6 +70,8 @@ public:
     std::type_index type() const { return m_type; }
     const ClassInfo* base() const { return m_base; }
     uint32_t hookMask() const { return m_hookMask; }
+    // Calls the hook of that slot on components of exactly this class; null for a bare entry.
+    HookRunner hookRunner(size_t slot) const { return m_hookRunners[slot]; }
     bool CanCreate() const { return static_cast<bool>(m_factory); }
     bool IsA(const ClassInfo& other) const;
 
@@ -92,6 +101,7 @@ private:
     std::string m_name;
     const ClassInfo* m_base = nullptr;
     uint32_t m_hookMask = 0;
+    HookRunner m_hookRunners[kHookKinds] = {};
     std::function<std::unique_ptr<Component>()> m_factory;
     std::vector<FieldInfo> m_fields;
     std::vector<OperationInfo> m_operations;

@@ -171,6 +171,57 @@ TEST_F(LifecycleTest, ChangesMadeByAnUpdateReachTheRestOfTheSameFrame) {
         << "each hook in the order the components were added";
 }
 
+// Updates of one class are called together, directly where the override is public: the order
+// must still be the order the components were added, whatever their classes.
+class Walker : public Tracer {
+public:
+    void Update() override { Note(label + ".walk"); }
+};
+class Shy : public Component {
+public:
+    std::string label;
+
+private:
+    void Update() override { Note(label + ".shy"); }
+};
+
+TEST_F(LifecycleTest, UpdatesKeepTheOrderOfAddingAcrossClassesAndAfterARemoval) {
+    E();
+    auto shy = [](const std::string& label) {
+        auto s = GameObject::Create(label)->AddComponent<Shy>();
+        s->label = label;
+        return s;
+    };
+    auto walker = [](const std::string& label) {
+        g_nextLabel = label;
+        auto w = GameObject::Create(label)->AddComponent<Walker>();
+        g_nextLabel = "t";
+        return w;
+    };
+    Make("a");
+    Make("b");
+    auto s1 = shy("s1");
+    walker("w");
+    Make("c");
+    shy("s2");
+    auto onlyUpdates = [&] {
+        Trace out;
+        for (auto& s : trace)
+            if (s.ends_with(".Update") || s.ends_with(".walk") || s.ends_with(".shy")) out.push_back(s);
+        return out;
+    };
+    E().Step();
+    trace.clear();
+    E().Step();
+    EXPECT_EQ(onlyUpdates(), (Trace{"a.Update", "b.Update", "s1.shy", "w.walk", "c.Update", "s2.shy"}));
+    Destroy(Ref<GameObject>(&s1->gameObject()));
+    E().Step();  // the list closes up at the frame's end
+    trace.clear();
+    Make("d");
+    E().Step();
+    EXPECT_EQ(onlyUpdates(), (Trace{"a.Update", "b.Update", "w.walk", "c.Update", "s2.shy", "d.Update"}));
+}
+
 TEST_F(LifecycleTest, DestructionIsDeferredButHandlesDieAtOnce) {
     E();
     auto parent = Make("p");
