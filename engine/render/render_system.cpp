@@ -175,18 +175,7 @@ void RenderSystem::DrawPass(Camera& camera) {
     if (!m_collector) m_collector = std::make_unique<DrawCollector>(camera);
     DrawCollector& collector = *m_collector;
     collector.Start(camera);
-    const uint32_t mask = static_cast<uint32_t>(camera.cullingMask);
-    for (const auto& ref : m_renderers) {
-        Renderer* r = ref.get();
-        if (!r) {
-            m_renderersDirty = true;  // gone without leaving the list
-            continue;
-        }
-        if (!r->isActiveAndEnabled()) continue;
-        int layer = r->gameObject().layer();
-        if (layer < 0 || layer >= 32 || !(mask & (1u << layer))) continue;
-        Engine::Guard(r, "CollectDraws", [&] { r->CollectDraws(collector); });
-    }
+    CollectPass(camera, collector);
     auto& records = collector.records();
     if (records.empty()) return;
     // Submission order is usually draw order already (one depth, one layer): then there is
@@ -213,6 +202,46 @@ void RenderSystem::DrawPass(Camera& camera) {
     m_order.resize(records.size());
     for (size_t k = 0; k < records.size(); ++k) m_order[k] = static_cast<uint32_t>(k);
     DrawRuns(camera, mvp, DepthUse::None, true);
+}
+
+namespace {
+
+// How far ahead of the renderer being collected its memory is asked for: a renderer's own fields
+// first, then (once they have come) the objects they point at.
+constexpr size_t kFetchRendererAhead = 16;
+constexpr size_t kFetchLinksAhead = 8;
+// The bytes of a renderer that collecting reads (a sprite renderer's fields).
+constexpr size_t kRendererBytes = 256;
+
+void Prefetch(const void* at, size_t bytes) {
+    const char* p = static_cast<const char*>(at);
+    for (size_t b = 0; b < bytes; b += 64) __builtin_prefetch(p + b);
+}
+
+}  // namespace
+
+// After the rasterizer has run, the scene's objects come cold from memory: each renderer's memory
+// is asked for a few renderers ahead, so that the misses overlap instead of stalling collecting
+// one after the other. Handles are resolved where they are used, as a renderer's draw may destroy
+// another.
+void RenderSystem::CollectPass(const Camera& camera, DrawCollector& collector) {
+    const uint32_t mask = static_cast<uint32_t>(camera.cullingMask);
+    const size_t n = m_renderers.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kFetchRendererAhead < n)
+            if (const Renderer* ahead = m_renderers[i + kFetchRendererAhead].get()) Prefetch(ahead, kRendererBytes);
+        if (i + kFetchLinksAhead < n)
+            if (const Renderer* ahead = m_renderers[i + kFetchLinksAhead].get()) ahead->PrefetchDrawState();
+        Renderer* r = m_renderers[i].get();
+        if (!r) {
+            m_renderersDirty = true;  // gone without leaving the list
+            continue;
+        }
+        if (!r->isActiveAndEnabled()) continue;
+        int layer = r->gameObject().layer();
+        if (layer < 0 || layer >= 32 || !(mask & (1u << layer))) continue;
+        Engine::Guard(r, "CollectDraws", [&] { r->CollectDraws(collector); });
+    }
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "engine/render/renderer.h"
 
+#include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/data/bind.h"
 #include "engine/render/camera.h"
@@ -75,6 +76,14 @@ void Renderer::OnEnable() {
 
 void Renderer::OnDisable() {
     if (RenderSystem* rs = RenderSystem::Current()) rs->RemoveRenderer(*this);
+}
+
+void Renderer::PrefetchDrawState() const {
+    const char* object = reinterpret_cast<const char*>(&gameObject());
+    for (size_t b = 0; b < sizeof(GameObject); b += 64) __builtin_prefetch(object + b);
+    const char* pose = reinterpret_cast<const char*>(&transform());
+    for (size_t b = 0; b < sizeof(Transform); b += 64) __builtin_prefetch(pose + b);
+    __builtin_prefetch(m_materials.data());
 }
 
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {

@@ -147,6 +147,9 @@ public:
 
     // Emits this frame's draw items for one camera.
     virtual void CollectDraws(DrawCollector& out) = 0;
+    // Asks for the memory collecting reads beyond the renderer itself (its object, transform and
+    // materials), ahead of the call.
+    void PrefetchDrawState() const;
 
     static void Bind(ClassBinder<Renderer>& c);
 
