@@ -259,9 +259,8 @@ DrawCall CallFor(const DrawItem& item, const Mat4& mvp) {
 }
 
 bool VerticesAtFullAlpha(const DrawCollector& collector, const DrawCollector::Record& record) {
-    const auto& vertices = collector.vertices();
-    for (uint32_t v : collector.IndicesOf(record))
-        if (vertices[v].color.a < 1) return false;
+    for (const DrawVertex& v : collector.VerticesOf(record))
+        if (v.color.a < 1) return false;
     return true;
 }
 
@@ -290,10 +289,10 @@ bool RenderSystem::PlaceInDepth() {
     }
     if (!anyCovers) return false;
     // Later in the back-to-front order is nearer: -1 near .. 1 far.
-    m_depths.resize(collector.vertices().size());  // every vertex an item uses is set below
+    m_depths.resize(collector.vertices().size());  // every vertex belongs to one record
     for (size_t k = 0; k < n; ++k) {
         const float depth = 1.0f - 2.0f * static_cast<float>(k + 1) / static_cast<float>(n + 1);
-        for (uint32_t v : collector.IndicesOf(records[k])) m_depths[v] = depth;
+        std::fill_n(m_depths.begin() + records[k].firstVertex, records[k].vertexCount, depth);
     }
     return true;
 }
