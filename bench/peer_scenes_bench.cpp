@@ -198,7 +198,7 @@ void BM_PeerDrawEngineCpu(benchmark::State& state) {
         const Clock::duration frame = Clock::now() - start;
         state.SetIterationTime(Seconds(frame - (g_submitTime - submitStart)).count());
         glFinish();  // the rasterizer's share, outside both
-        s.rs->OnEndFrame(*s.engine);  // as a frame ends: the device moves on to the next frame's buffers
+        s.rs->OnEndFrame(*s.engine);  // the swap and the fence, as the game ends a frame
     }
     if (g_submitCalls == callsBefore) {
         state.SkipWithError("the draw calls did not pass through this program's glDrawElements");

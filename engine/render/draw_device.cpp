@@ -16,7 +16,7 @@ namespace {
 // The common vertex stage's per-vertex depth ("a_depth").
 constexpr GLuint kDepthAttribute = 3;
 
-// The first storage of a streaming buffer; it doubles as a frame needs.
+// The first storage of a streaming buffer; it doubles as needed.
 constexpr size_t kStreamStart = 256 * 1024;
 
 // Points the vertex attributes at vertices that start `offset` bytes into the bound buffer.
@@ -30,26 +30,14 @@ void PointAttributes(size_t offset) {
 
 }  // namespace
 
-void DrawDevice::StreamBuffer::Create() {
-    for (Storage& s : m_storage) glGenBuffers(1, &s.name);
-}
-
-void DrawDevice::StreamBuffer::Delete() {
-    for (Storage& s : m_storage) glDeleteBuffers(1, &s.name);
-}
-
 size_t DrawDevice::StreamBuffer::Write(const void* data, size_t bytes, size_t align) {
-    Storage& s = m_storage[m_frame];
-    glBindBuffer(m_target, s.name);
     size_t offset = (m_used + align - 1) / align * align;
-    if (offset + bytes > s.capacity) {
-        const size_t needed = m_holdsWholeFrame ? offset + bytes : bytes;
-        while (s.capacity < needed) s.capacity = std::max(kStreamStart, s.capacity * 2);
-        glBufferData(m_target, static_cast<GLsizeiptr>(s.capacity), nullptr, GL_STREAM_DRAW);
+    if (offset + bytes > m_capacity) {
+        while (m_capacity < bytes) m_capacity = std::max(kStreamStart, m_capacity * 2);
+        glBufferData(m_target, static_cast<GLsizeiptr>(m_capacity), nullptr, GL_STREAM_DRAW);
         offset = 0;
-        m_holdsWholeFrame = false;
     }
-    // No frame still being drawn reads this buffer, so the driver need not wait.
+    // Nothing queued reads the range written now, so the driver need not wait.
     void* to = glMapBufferRange(m_target, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes),
                                 GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
     if (to) {
@@ -62,17 +50,16 @@ size_t DrawDevice::StreamBuffer::Write(const void* data, size_t bytes, size_t al
     return offset;
 }
 
-void DrawDevice::StreamBuffer::NextFrame() {
-    m_frame = (m_frame + 1) % kFramesInFlight;
-    m_used = 0;
-    m_holdsWholeFrame = true;
-}
-
 DrawDevice::DrawDevice(gpu::Device& device) : m_device(device), m_generation(device.generation()) {
     glGenVertexArrays(1, &m_vao);
-    for (StreamBuffer* stream : {&m_vertices, &m_indices, &m_depths}) stream->Create();
+    glGenBuffers(1, &m_vertices.name);
+    glGenBuffers(1, &m_indices.name);
+    glGenBuffers(1, &m_depths.name);
     glBindVertexArray(m_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vertices.name);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indices.name);
     for (GLuint attribute : {0u, 1u, 2u}) glEnableVertexAttribArray(attribute);
+    PointAttributes(0);
     glVertexAttrib1f(kDepthAttribute, 0);
     glDisable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);  // one item's own triangles, at one depth, still lay over each other in order
@@ -90,23 +77,23 @@ DrawDevice::DrawDevice(gpu::Device& device) : m_device(device), m_generation(dev
 DrawDevice::~DrawDevice() {
     if (!gpu::Device::IsLive(m_generation)) return;
     if (m_frameFence) glDeleteSync(m_frameFence);
-    for (StreamBuffer* stream : {&m_vertices, &m_indices, &m_depths}) stream->Delete();
+    glDeleteBuffers(1, &m_vertices.name);
+    glDeleteBuffers(1, &m_indices.name);
+    glDeleteBuffers(1, &m_depths.name);
     glDeleteVertexArrays(1, &m_vao);
 }
 
 void DrawDevice::EndFrame() {
     GLsync previous = m_frameFence;
     m_frameFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-    if (previous) {
-        // The flush sends this frame on to be drawn while the wait holds for the one before it.
-        GLbitfield flags = GL_SYNC_FLUSH_COMMANDS_BIT;
-        while (glClientWaitSync(previous, flags, 1'000'000'000) == GL_TIMEOUT_EXPIRED) flags = 0;
-        glDeleteSync(previous);
-    } else {
+    if (!previous) {
         glFlush();
+        return;
     }
-    // The frame before this one is drawn: the next frame writes the buffers it used.
-    for (StreamBuffer* stream : {&m_vertices, &m_indices, &m_depths}) stream->NextFrame();
+    // The flush sends this frame on to be drawn while the wait holds for the one before it.
+    GLbitfield flags = GL_SYNC_FLUSH_COMMANDS_BIT;
+    while (glClientWaitSync(previous, flags, 1'000'000'000) == GL_TIMEOUT_EXPIRED) flags = 0;
+    glDeleteSync(previous);
 }
 
 void DrawDevice::BindTarget(RenderTexture* target) {
@@ -226,6 +213,7 @@ bool DrawDevice::Draw(const DrawCall& call, std::span<const DrawVertex> vertices
 
 void DrawDevice::UploadVertices(std::span<const DrawVertex> vertices, std::span<const float> depths) {
     glBindVertexArray(m_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vertices.name);
     if (vertices.empty()) return;
     PointAttributes(m_vertices.Write(vertices.data(), vertices.size_bytes(), sizeof(DrawVertex)));
     m_uploadedVertices = vertices.size();
@@ -233,9 +221,11 @@ void DrawDevice::UploadVertices(std::span<const DrawVertex> vertices, std::span<
         glDisableVertexAttribArray(kDepthAttribute);
         return;
     }
+    glBindBuffer(GL_ARRAY_BUFFER, m_depths.name);
     size_t offset = m_depths.Write(depths.data(), depths.size_bytes(), sizeof(float));
     glVertexAttribPointer(kDepthAttribute, 1, GL_FLOAT, GL_FALSE, sizeof(float), reinterpret_cast<void*>(offset));
     glEnableVertexAttribArray(kDepthAttribute);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vertices.name);
 }
 
 bool DrawDevice::DrawIndexed(const DrawCall& call, std::span<const uint32_t> indices) {

@@ -2,11 +2,10 @@
 // blending) and draws indexed triangles from streaming vertex and index buffers. One per render
 // system with a GL device; it counts the draw calls it makes.
 //
-// Each frame ends with a fence, and the next frame's end waits for it: at most one finished frame
-// is still being drawn, also offscreen, where the swap shows nothing and so would never hold the
-// frames back. The streaming buffers rely on it: each frame writes its vertices and indices front
-// to back into buffers that the frame still being drawn does not read, so a draw never waits for
-// the ones queued before it and the driver keeps no copy per draw or per frame.
+// The streaming buffers are written front to back and replaced only when full, so a draw never
+// waits for the ones queued before it and the driver keeps no copy per draw. Each frame ends with a
+// fence, and the next frame's end waits for it: at most one finished frame is still being drawn,
+// also offscreen, where the swap shows nothing and so would never hold the frames back.
 #pragma once
 
 #include <GLES3/gl3.h>
@@ -88,39 +87,19 @@ public:
     gpu::Device& device() { return m_device; }
 
 private:
-    // The frames whose streams may still be read: the one being drawn and the one before it
-    // (EndFrame waits for the frame before that).
-    static constexpr size_t kFramesInFlight = 2;
-
-    // A streaming buffer: one GL buffer for each frame in flight, used in turn. A frame writes its
-    // stream front to back into its own buffer, which no frame still being drawn reads, so no write
-    // waits for the driver or needs new storage. A frame that outgrows its buffer replaces the
-    // storage (the old storage stays with the draws that use it until they are done) with one
-    // large enough for the whole frame the next time.
+    // A GL buffer filled front to back; full, its storage is replaced (the old one stays with the
+    // draws that use it until they are done).
     class StreamBuffer {
     public:
         explicit StreamBuffer(GLenum target) : m_target(target) {}
-        void Create();
-        void Delete();
-        // Binds this frame's buffer and copies `bytes` in at an offset that is a multiple of
-        // `align`; returns the offset.
+        GLuint name = 0;
+        // Copies `bytes` in at an offset that is a multiple of `align`; returns the offset.
         size_t Write(const void* data, size_t bytes, size_t align);
-        // Moves on to the buffer of the next frame, written from its start.
-        void NextFrame();
 
     private:
-        struct Storage {
-            GLuint name = 0;
-            size_t capacity = 0;
-        };
         GLenum m_target;
-        Storage m_storage[kFramesInFlight];
-        size_t m_frame = 0;  // which storage this frame writes
+        size_t m_capacity = 0;
         size_t m_used = 0;
-        // The storage holds this frame's stream from its start, so running out of it shows what
-        // the whole frame needs (after a replacement mid-frame, or with no frames ended, it only
-        // grows to fit a single write).
-        bool m_holdsWholeFrame = true;
     };
 
     bool ApplyMaterial(const DrawCall& call);

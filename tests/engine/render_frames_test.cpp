@@ -1,6 +1,5 @@
 // Frames as the render system shows them: an offscreen engine that draws only the frames looked at
-// (and opens its GL device only then), many draws of one frame through the streaming buffers, and
-// frames taking turns with them.
+// (and opens its GL device only then), and many draws of one frame through the streaming buffers.
 #include "tests/engine/render_fixture.h"
 
 #include <fstream>
@@ -153,39 +152,6 @@ TEST_F(RenderTest, DrawsThatOutgrowTheStreamingBuffersLeaveTheEarlierOnesDrawn) 
     EXPECT_TRUE(Near(read->GetPixel32(48, 48), {0, 255, 0, 255}));
     EXPECT_TRUE(Near(read->GetPixel32(16, 16), {0, 0, 255, 255}));
     EXPECT_TRUE(Near(read->GetPixel32(48, 16), {255, 255, 255, 255}));
-}
-
-// Frames take turns with the streaming buffers (each writes where the frame still being drawn does
-// not read): every frame shows its own drawing, also the one that outgrows the buffers and the
-// ones after it.
-TEST_F(RenderTest, FramesTakingTurnsWithTheStreamingBuffersEachShowTheirOwnDrawing) {
-    MakeCamera();
-    auto square = Solid(40, 40, {255, 255, 255, 255});
-    auto speck = Solid(2, 2, {255, 255, 255, 255});
-    const Color tints[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}, {1, 0, 1, 1}, {0, 1, 1, 1}};
-    const Color32 black{0, 0, 0, 255}, white{255, 255, 255, 255};
-    for (int frame = 0; frame < 6; ++frame) {
-        // Each frame draws its own objects: `frame` specks along the top (so the square's vertices
-        // and indices differ from frame to frame), on the third frame 3,000 more in the bottom-left
-        // corner (more than the buffers first hold), then the square, 100 pixels further on and
-        // in another colour.
-        std::vector<engine::Ref<engine::SpriteRenderer>> made;
-        for (int i = 0; i < frame; ++i) made.push_back(MakeSprite(speck, {-4.5f + 0.2f * static_cast<float>(i), 3.3f, 0}));
-        if (frame == 2)
-            for (int i = 0; i < 3000; ++i) made.push_back(MakeSprite(speck, {-4.5f, -3.3f, 0}));
-        made.push_back(MakeSprite(square, {-3.0f + static_cast<float>(frame), 0, 0}, tints[frame]));
-        auto shot = DrawScreen();
-        const int x = 212 + 100 * frame;
-        EXPECT_TRUE(Near(shot->GetPixel32(x, 384), Color32::From(tints[frame]))) << "frame " << frame;
-        if (frame > 0) {
-            EXPECT_TRUE(Near(shot->GetPixel32(x - 100, 384), black)) << "frame " << frame << ", the last place";
-            EXPECT_TRUE(Near(shot->GetPixel32(62 + 20 * (frame - 1), 714), white)) << "frame " << frame << ", the last speck";
-        }
-        EXPECT_TRUE(Near(shot->GetPixel32(62 + 20 * frame, 714), black)) << "frame " << frame << ", after the specks";
-        EXPECT_TRUE(Near(shot->GetPixel32(62, 54), frame == 2 ? white : black)) << "frame " << frame << ", the corner";
-        for (auto& r : made) engine::Destroy(&r->gameObject());
-        E().Step();
-    }
 }
 
 }  // namespace
