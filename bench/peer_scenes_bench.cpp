@@ -11,7 +11,8 @@
 //               the vertex stream), sorting, batching and the upload, up to the draw call. The
 //               counter submitMs is the time inside the draw call, the driver's work (a software
 //               rasterizer shades the vertices and bins the triangles there, on the calling
-//               thread); the rasterizing that follows (waited for with glFinish) is in neither.
+//               thread); the rasterizing that follows (waited for with glFinish) and the frame's
+//               end (swap and fence) are in neither.
 // N and F in the environment set the object count and a fixed number of frames (as for the peers).
 #include <benchmark/benchmark.h>
 
@@ -197,6 +198,7 @@ void BM_PeerDrawEngineCpu(benchmark::State& state) {
         const Clock::duration frame = Clock::now() - start;
         state.SetIterationTime(Seconds(frame - (g_submitTime - submitStart)).count());
         glFinish();  // the rasterizer's share, outside both
+        s.rs->OnEndFrame(*s.engine);  // the swap and the fence, as the game ends a frame
     }
     if (g_submitCalls == callsBefore) {
         state.SkipWithError("the draw calls did not pass through this program's glDrawElements");

@@ -175,18 +175,7 @@ void RenderSystem::DrawPass(Camera& camera) {
     if (!m_collector) m_collector = std::make_unique<DrawCollector>(camera);
     DrawCollector& collector = *m_collector;
     collector.Start(camera);
-    const uint32_t mask = static_cast<uint32_t>(camera.cullingMask);
-    for (const auto& ref : m_renderers) {
-        Renderer* r = ref.get();
-        if (!r) {
-            m_renderersDirty = true;  // gone without leaving the list
-            continue;
-        }
-        if (!r->isActiveAndEnabled()) continue;
-        int layer = r->gameObject().layer();
-        if (layer < 0 || layer >= 32 || !(mask & (1u << layer))) continue;
-        Engine::Guard(r, "CollectDraws", [&] { r->CollectDraws(collector); });
-    }
+    CollectPass(camera, collector);
     auto& records = collector.records();
     if (records.empty()) return;
     // Submission order is usually draw order already (one depth, one layer): then there is
@@ -217,6 +206,46 @@ void RenderSystem::DrawPass(Camera& camera) {
 
 namespace {
 
+// How far ahead of the renderer being collected its memory is asked for: a renderer's own fields
+// first, then (once they have come) the objects they point at.
+constexpr size_t kFetchRendererAhead = 16;
+constexpr size_t kFetchLinksAhead = 8;
+// The bytes of a renderer that collecting reads (a sprite renderer's fields).
+constexpr size_t kRendererBytes = 256;
+
+void Prefetch(const void* at, size_t bytes) {
+    const char* p = static_cast<const char*>(at);
+    for (size_t b = 0; b < bytes; b += 64) __builtin_prefetch(p + b);
+}
+
+}  // namespace
+
+// After the rasterizer has run, the scene's objects come cold from memory: each renderer's memory
+// is asked for a few renderers ahead, so that the misses overlap instead of stalling collecting
+// one after the other. Handles are resolved where they are used, as a renderer's draw may destroy
+// another.
+void RenderSystem::CollectPass(const Camera& camera, DrawCollector& collector) {
+    const uint32_t mask = static_cast<uint32_t>(camera.cullingMask);
+    const size_t n = m_renderers.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kFetchRendererAhead < n)
+            if (const Renderer* ahead = m_renderers[i + kFetchRendererAhead].get()) Prefetch(ahead, kRendererBytes);
+        if (i + kFetchLinksAhead < n)
+            if (const Renderer* ahead = m_renderers[i + kFetchLinksAhead].get()) ahead->PrefetchDrawState();
+        Renderer* r = m_renderers[i].get();
+        if (!r) {
+            m_renderersDirty = true;  // gone without leaving the list
+            continue;
+        }
+        if (!r->isActiveAndEnabled()) continue;
+        int layer = r->gameObject().layer();
+        if (layer < 0 || layer >= 32 || !(mask & (1u << layer))) continue;
+        Engine::Guard(r, "CollectDraws", [&] { r->CollectDraws(collector); });
+    }
+}
+
+namespace {
+
 // Depth steps a pass can give its items apart (well within what a 16-bit depth buffer tells apart).
 constexpr size_t kDepthPlaces = 30000;
 
@@ -230,9 +259,8 @@ DrawCall CallFor(const DrawItem& item, const Mat4& mvp) {
 }
 
 bool VerticesAtFullAlpha(const DrawCollector& collector, const DrawCollector::Record& record) {
-    const auto& vertices = collector.vertices();
-    for (uint32_t v : collector.IndicesOf(record))
-        if (vertices[v].color.a < 1) return false;
+    for (const DrawVertex& v : collector.VerticesOf(record))
+        if (v.color.a < 1) return false;
     return true;
 }
 
@@ -261,10 +289,10 @@ bool RenderSystem::PlaceInDepth() {
     }
     if (!anyCovers) return false;
     // Later in the back-to-front order is nearer: -1 near .. 1 far.
-    m_depths.resize(collector.vertices().size());  // every vertex an item uses is set below
+    m_depths.resize(collector.vertices().size());  // every vertex belongs to one record
     for (size_t k = 0; k < n; ++k) {
         const float depth = 1.0f - 2.0f * static_cast<float>(k + 1) / static_cast<float>(n + 1);
-        for (uint32_t v : collector.IndicesOf(records[k])) m_depths[v] = depth;
+        std::fill_n(m_depths.begin() + records[k].firstVertex, records[k].vertexCount, depth);
     }
     return true;
 }

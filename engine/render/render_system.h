@@ -105,6 +105,7 @@ private:
     void OpenDevice();
     void UpdateScreenSize();
     void DrawPass(Camera& camera);
+    void CollectPass(const Camera& camera, DrawCollector& collector);
     bool PlaceInDepth();
     void DrawRuns(const Camera& camera, const Mat4& mvp, DepthUse depth, bool blend);
     void Compact();

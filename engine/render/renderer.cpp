@@ -1,5 +1,6 @@
 #include "engine/render/renderer.h"
 
+#include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/data/bind.h"
 #include "engine/render/camera.h"
@@ -19,21 +20,22 @@ int DrawCollector::SortingLayerValue(int layerID) const {
     return m_layerValue;
 }
 
-DrawCollector::Record& DrawCollector::Begin(const DrawItem& item, uint32_t indexCount) {
+DrawCollector::Record& DrawCollector::Begin(const DrawItem& item, uint32_t vertexCount, uint32_t indexCount) {
     const Material* material = item.material ? item.material : Material::DefaultSprite().get();
     if (material != m_queueMaterial) {
         m_queueMaterial = material;
         m_queue = material->renderQueue();
     }
     Record& r = m_records.emplace_back(Record{item, m_queue, static_cast<uint32_t>(m_indices.size()), indexCount,
-                                              static_cast<uint32_t>(m_records.size())});
+                                              static_cast<uint32_t>(m_records.size()),
+                                              static_cast<uint32_t>(m_vertices.size()), vertexCount});
     r.item.material = material;
     return r;
 }
 
 void DrawCollector::Add(const DrawItem& item, std::span<const DrawVertex> vertices, std::span<const uint32_t> indices) {
     if (vertices.empty() || indices.empty()) return;
-    Record& r = Begin(item, 0);
+    Record& r = Begin(item, static_cast<uint32_t>(vertices.size()), 0);
     uint32_t base = static_cast<uint32_t>(m_vertices.size());
     m_vertices.insert(m_vertices.end(), vertices.begin(), vertices.end());
     for (uint32_t i : indices)
@@ -42,7 +44,7 @@ void DrawCollector::Add(const DrawItem& item, std::span<const DrawVertex> vertic
 }
 
 void DrawCollector::AddQuad(const DrawItem& item, const DrawVertex (&corners)[4]) {
-    Begin(item, 6);
+    Begin(item, 4, 6);
     const uint32_t base = static_cast<uint32_t>(m_vertices.size());
     const uint32_t quad[6] = {base, base + 1, base + 2, base + 2, base + 3, base};
     m_vertices.insert(m_vertices.end(), std::begin(corners), std::end(corners));
@@ -75,6 +77,14 @@ void Renderer::OnEnable() {
 
 void Renderer::OnDisable() {
     if (RenderSystem* rs = RenderSystem::Current()) rs->RemoveRenderer(*this);
+}
+
+void Renderer::PrefetchDrawState() const {
+    const char* object = reinterpret_cast<const char*>(&gameObject());
+    for (size_t b = 0; b < sizeof(GameObject); b += 64) __builtin_prefetch(object + b);
+    const char* pose = reinterpret_cast<const char*>(&transform());
+    for (size_t b = 0; b < sizeof(Transform); b += 64) __builtin_prefetch(pose + b);
+    __builtin_prefetch(m_materials.data());
 }
 
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {

@@ -87,17 +87,22 @@ public:
         uint32_t firstIndex = 0;
         uint32_t indexCount = 0;
         uint32_t sequence = 0;
+        // The record's own vertices, one after the other; its indices point at no others.
+        uint32_t firstVertex = 0;
+        uint32_t vertexCount = 0;
     };
     std::vector<Record>& records() { return m_records; }
     const std::vector<DrawVertex>& vertices() const { return m_vertices; }
     const std::vector<uint32_t>& indices() const { return m_indices; }
     // The indices of one record's triangles.
     std::span<const uint32_t> IndicesOf(const Record& r) const { return {m_indices.data() + r.firstIndex, r.indexCount}; }
+    // The vertices of one record.
+    std::span<const DrawVertex> VerticesOf(const Record& r) const { return {m_vertices.data() + r.firstVertex, r.vertexCount}; }
     // Empties the collector for a new pass of `camera`, keeping its storage.
     void Start(const Camera& camera);
 
 private:
-    Record& Begin(const DrawItem& item, uint32_t indexCount);
+    Record& Begin(const DrawItem& item, uint32_t vertexCount, uint32_t indexCount);
     const Camera* m_camera = nullptr;
     Vec3 m_eye;
     Vec3 m_forward;
@@ -147,6 +152,9 @@ public:
 
     // Emits this frame's draw items for one camera.
     virtual void CollectDraws(DrawCollector& out) = 0;
+    // Asks for the memory collecting reads beyond the renderer itself (its object, transform and
+    // materials), ahead of the call.
+    void PrefetchDrawState() const;
 
     static void Bind(ClassBinder<Renderer>& c);
 

@@ -46,8 +46,10 @@ void SpriteRenderer::CollectDraws(DrawCollector& out) {
     LocalCorners(local);
     m_sprite->UVCorners(uv);
     const Mat4& m = transform().localToWorldMatrix();
-    DrawVertex v[4];
-    for (int i = 0; i < 4; ++i) v[i] = DrawVertex{m.MultiplyPointXY(local[i]), uv[i], m_color};
+    const DrawVertex v[4] = {{m.MultiplyPointXY(local[0]), uv[0], m_color},
+                             {m.MultiplyPointXY(local[1]), uv[1], m_color},
+                             {m.MultiplyPointXY(local[2]), uv[2], m_color},
+                             {m.MultiplyPointXY(local[3]), uv[3], m_color}};
     DrawItem item = DefaultItem(out);
     item.texture = m_sprite->texture().get();
     out.AddQuad(item, v);
