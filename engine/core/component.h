@@ -142,8 +142,20 @@ constexpr uint32_t HookMaskOf() {
 
 namespace detail {
 
-// Logs what a per-frame hook threw (engine.cpp); the frame goes on with the next component.
-void ReportHookException(const Component* who, const char* hook, const char* message);
+// Logs what a call made for `who` threw (Engine::LogException, engine.cpp).
+void ReportException(const Component* who, const char* what, const char* message);
+
+// Calls `fn`, catching and logging anything it throws as coming from `who` (Engine::Guard).
+template <class Fn>
+void Guarded(const Component* who, const char* what, Fn&& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        ReportException(who, what, e.what());
+    } catch (...) {
+        ReportException(who, what, "unknown exception");
+    }
+}
 
 template <uint32_t Bit>
 constexpr const char* kHookName = Bit == kHookUpdate ? "Update" : Bit == kHookLateUpdate ? "LateUpdate" : "FixedUpdate";
@@ -182,13 +194,7 @@ void RunHookSlots(std::vector<Component*>& list, size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) {
         Component* c = list[i];  // the list is read again: a hook may add to it
         if (!c || !c->hooksRun()) continue;  // gone, or disabled or destroyed by an earlier hook
-        try {
-            detail::CallHook<T, Bit>(static_cast<T&>(*c));
-        } catch (const std::exception& e) {
-            detail::ReportHookException(c, detail::kHookName<Bit>, e.what());
-        } catch (...) {
-            detail::ReportHookException(c, detail::kHookName<Bit>, "unknown exception");
-        }
+        detail::Guarded(c, detail::kHookName<Bit>, [c] { detail::CallHook<T, Bit>(static_cast<T&>(*c)); });
     }
 }
 

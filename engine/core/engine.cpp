@@ -46,8 +46,8 @@ Engine& Engine::Current() {
     return *s_current;
 }
 
-void detail::ReportHookException(const Component* who, const char* hook, const char* message) {
-    Engine::LogException(who, hook, message);
+void detail::ReportException(const Component* who, const char* what, const char* message) {
+    Engine::LogException(who, what, message);
 }
 
 void Engine::LogException(const Component* who, const char* what, const char* message) {
@@ -158,15 +158,11 @@ void Engine::RunHook(uint32_t bit) {
 
 namespace {
 
-template <uint32_t Bit>
-void RunVirtualHooks(std::vector<Component*>& list, size_t begin, size_t end) {
-    RunHookSlots<Component, Bit>(list, begin, end);
-}
-
 // The runner for a component: its class's, when the component is of exactly that class.
 HookRunner RunnerFor(const Component& c, size_t hookSlot) {
-    constexpr HookRunner kVirtual[kHookKinds] = {&RunVirtualHooks<kHookUpdate>, &RunVirtualHooks<kHookLateUpdate>,
-                                                 &RunVirtualHooks<kHookFixedUpdate>};
+    constexpr HookRunner kVirtual[kHookKinds] = {&RunHookSlots<Component, kHookUpdate>,
+                                                 &RunHookSlots<Component, kHookLateUpdate>,
+                                                 &RunHookSlots<Component, kHookFixedUpdate>};
     HookRunner own = c.classInfo().hookRunner(hookSlot);
     return own && std::type_index(typeid(c)) == c.classInfo().type() ? own : kVirtual[hookSlot];
 }

@@ -30,6 +30,7 @@
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -161,13 +162,7 @@ public:
     // Calls `fn`, catching and logging anything it throws as coming from `who`.
     template <class Fn>
     static void Guard(const Component* who, const char* what, Fn&& fn) {
-        try {
-            fn();
-        } catch (const std::exception& e) {
-            LogException(who, what, e.what());
-        } catch (...) {
-            LogException(who, what, "unknown exception");
-        }
+        detail::Guarded(who, what, std::forward<Fn>(fn));
     }
     static void LogException(const Component* who, const char* what, const char* message);
 
