@@ -13,6 +13,8 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/core/object_pool.h"
+
 namespace engine {
 
 class Object;
@@ -63,6 +65,10 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object();
+
+    // Scene objects live in the object pool (see object_pool.h).
+    static void* operator new(size_t size) { return ObjectPool::Allocate(size); }
+    static void operator delete(void* p, size_t size) noexcept { ObjectPool::Free(p, size); }
 
     ObjectId id() const { return m_id; }
     // True once destruction was requested; the object reads as none through handles.
