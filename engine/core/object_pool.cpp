@@ -7,13 +7,14 @@
 namespace engine {
 
 #if defined(__SANITIZE_ADDRESS__)
-const bool ObjectPool::kPooled = false;
+#define ENGINE_ADDRESS_CHECKED 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-const bool ObjectPool::kPooled = false;
-#else
-const bool ObjectPool::kPooled = true;
+#define ENGINE_ADDRESS_CHECKED 1
 #endif
+#endif
+#if defined(ENGINE_ADDRESS_CHECKED)
+const bool ObjectPool::kPooled = false;
 #else
 const bool ObjectPool::kPooled = true;
 #endif
