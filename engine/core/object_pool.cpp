@@ -75,7 +75,7 @@ void* ObjectPool::Allocate(size_t size) {
 
 void ObjectPool::Free(void* p, size_t size) noexcept {
     if (!p) return;
-    if (!Pooled(size)) return ::operator delete(p, size);
+    if (!Pooled(size)) return ::operator delete(p);
     SizeClass& c = ThePools().classes[ClassOf(size)];
     auto* cell = static_cast<SizeClass::FreeCell*>(p);
     cell->next = c.freed;
