@@ -36,7 +36,7 @@ DrawCollector::Record& DrawCollector::Begin(const DrawItem& item, uint32_t verte
 void DrawCollector::Add(const DrawItem& item, std::span<const DrawVertex> vertices, std::span<const uint32_t> indices) {
     if (vertices.empty() || indices.empty()) return;
     Record& r = Begin(item, static_cast<uint32_t>(vertices.size()), 0);
-    uint32_t base = static_cast<uint32_t>(m_vertices.size());
+    const uint32_t base = r.firstVertex;
     m_vertices.insert(m_vertices.end(), vertices.begin(), vertices.end());
     for (uint32_t i : indices)
         if (i < vertices.size()) m_indices.push_back(base + i);
@@ -44,8 +44,7 @@ void DrawCollector::Add(const DrawItem& item, std::span<const DrawVertex> vertic
 }
 
 void DrawCollector::AddQuad(const DrawItem& item, const DrawVertex (&corners)[4]) {
-    Begin(item, 4, 6);
-    const uint32_t base = static_cast<uint32_t>(m_vertices.size());
+    const uint32_t base = Begin(item, 4, 6).firstVertex;
     const uint32_t quad[6] = {base, base + 1, base + 2, base + 2, base + 3, base};
     m_vertices.insert(m_vertices.end(), std::begin(corners), std::end(corners));
     m_indices.insert(m_indices.end(), std::begin(quad), std::end(quad));
