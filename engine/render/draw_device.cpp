@@ -30,8 +30,12 @@ void PointAttributes(size_t offset) {
 
 }  // namespace
 
-size_t DrawDevice::StreamBuffer::Write(const void* data, size_t bytes, size_t align) {
-    size_t offset = (m_used + align - 1) / align * align;
+void* DrawDevice::StreamBuffer::Map(size_t bytes, size_t align, size_t& offset) {
+    offset = (m_used + align - 1) / align * align;
+    if (m_mapped) {
+        Log::Error("Drawing while the vertex stream is being written: nothing is drawn");
+        return nullptr;
+    }
     if (offset + bytes > m_capacity) {
         while (m_capacity < bytes) m_capacity = std::max(kStreamStart, m_capacity * 2);
         glBufferData(m_target, static_cast<GLsizeiptr>(m_capacity), nullptr, GL_STREAM_DRAW);
@@ -40,14 +44,40 @@ size_t DrawDevice::StreamBuffer::Write(const void* data, size_t bytes, size_t al
     // Nothing queued reads the range written now, so the driver need not wait.
     void* to = glMapBufferRange(m_target, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes),
                                 GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
-    if (to) {
-        std::memcpy(to, data, bytes);
-        glUnmapBuffer(m_target);
-    } else {
-        glBufferSubData(m_target, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), data);
-    }
-    m_used = offset + bytes;
+    m_mapped = to != nullptr;
+    return to;
+}
+
+void DrawDevice::StreamBuffer::Unmap(size_t offset, size_t written) {
+    if (m_mapped) glUnmapBuffer(m_target);
+    m_mapped = false;
+    m_used = offset + written;
+}
+
+size_t DrawDevice::StreamBuffer::Write(const void* data, size_t bytes, size_t align) {
+    size_t offset = 0;
+    if (void* to = Map(bytes, align, offset)) std::memcpy(to, data, bytes);
+    else glBufferSubData(m_target, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), data);
+    Unmap(offset, bytes);
     return offset;
+}
+
+size_t DrawDevice::StreamBuffer::Join(size_t offset, size_t bytes, std::span<const std::byte> more) {
+    const size_t total = bytes + more.size();
+    m_capacity = std::max({kStreamStart, m_capacity, total});
+    GLuint joined = 0;
+    glGenBuffers(1, &joined);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, joined);
+    glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(m_capacity), nullptr, GL_STREAM_DRAW);
+    glBindBuffer(GL_COPY_READ_BUFFER, name);
+    glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(offset), 0,
+                        static_cast<GLsizeiptr>(bytes));
+    glBufferSubData(GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(bytes), static_cast<GLsizeiptr>(more.size()), more.data());
+    glDeleteBuffers(1, &name);  // its storage stays with the draws queued on it
+    name = joined;
+    glBindBuffer(m_target, name);
+    m_used = total;
+    return 0;
 }
 
 DrawDevice::DrawDevice(gpu::Device& device) : m_device(device), m_generation(device.generation()) {
@@ -215,15 +245,42 @@ void DrawDevice::UploadVertices(std::span<const DrawVertex> vertices, std::span<
     glBindVertexArray(m_vao);
     glBindBuffer(GL_ARRAY_BUFFER, m_vertices.name);
     if (vertices.empty()) return;
-    PointAttributes(m_vertices.Write(vertices.data(), vertices.size_bytes(), sizeof(DrawVertex)));
-    m_uploadedVertices = vertices.size();
-    if (depths.size() != vertices.size()) {
+    UseVertices(m_vertices.Write(vertices.data(), vertices.size_bytes(), sizeof(DrawVertex)), vertices.size(), depths);
+}
+
+std::span<DrawVertex> DrawDevice::BeginVertices(size_t count) {
+    glBindVertexArray(m_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vertices.name);
+    if (count == 0) return {};
+    void* to = m_vertices.Map(count * sizeof(DrawVertex), sizeof(DrawVertex), m_mappedOffset);
+    return to ? std::span<DrawVertex>(static_cast<DrawVertex*>(to), count) : std::span<DrawVertex>{};
+}
+
+void DrawDevice::EndVertices(size_t written, std::span<const DrawVertex> more, std::span<const float> depths) {
+    glBindVertexArray(m_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vertices.name);
+    if (!m_vertices.mapped()) {
+        UploadVertices(more, depths);
+        return;
+    }
+    const size_t bytes = written * sizeof(DrawVertex);
+    m_vertices.Unmap(m_mappedOffset, bytes);
+    size_t offset = m_mappedOffset;
+    if (!more.empty()) offset = written ? m_vertices.Join(offset, bytes, std::as_bytes(more))
+                                        : m_vertices.Write(more.data(), more.size_bytes(), sizeof(DrawVertex));
+    UseVertices(offset, written + more.size(), depths);
+}
+
+void DrawDevice::UseVertices(size_t offset, size_t count, std::span<const float> depths) {
+    PointAttributes(offset);
+    m_uploadedVertices = count;
+    if (depths.size() != count) {
         glDisableVertexAttribArray(kDepthAttribute);
         return;
     }
     glBindBuffer(GL_ARRAY_BUFFER, m_depths.name);
-    size_t offset = m_depths.Write(depths.data(), depths.size_bytes(), sizeof(float));
-    glVertexAttribPointer(kDepthAttribute, 1, GL_FLOAT, GL_FALSE, sizeof(float), reinterpret_cast<void*>(offset));
+    size_t at = m_depths.Write(depths.data(), depths.size_bytes(), sizeof(float));
+    glVertexAttribPointer(kDepthAttribute, 1, GL_FLOAT, GL_FALSE, sizeof(float), reinterpret_cast<void*>(at));
     glEnableVertexAttribArray(kDepthAttribute);
     glBindBuffer(GL_ARRAY_BUFFER, m_vertices.name);
 }

@@ -10,6 +10,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -72,6 +73,12 @@ public:
     // (none, or one per vertex, -1 near to 1 far) places the vertices in depth for the common vertex
     // stage; without them every vertex lies at depth 0.
     void UploadVertices(std::span<const DrawVertex> vertices, std::span<const float> depths = {});
+    // Or written in place, without a copy: room for `count` vertices in the vertex stream, mapped
+    // for writing (empty when it cannot be mapped). Nothing may draw until EndVertices, which
+    // makes the first `written` of them, then `more` (the ones that found no room), the vertices
+    // that DrawIndexed draws from.
+    std::span<DrawVertex> BeginVertices(size_t count);
+    void EndVertices(size_t written, std::span<const DrawVertex> more, std::span<const float> depths = {});
     bool DrawIndexed(const DrawCall& call, std::span<const uint32_t> indices);
     // Whether the draw, at full alpha (vertex colours apart), hides what lies behind it: a shader
     // that can be opaque, a blend that replaces or lays over, "_Color" at full alpha and a main
@@ -95,12 +102,25 @@ private:
         GLuint name = 0;
         // Copies `bytes` in at an offset that is a multiple of `align`; returns the offset.
         size_t Write(const void* data, size_t bytes, size_t align);
+        // Maps `bytes` at such an offset for writing (null when the driver cannot map), until
+        // Unmap says how many of them were written.
+        void* Map(size_t bytes, size_t align, size_t& offset);
+        void Unmap(size_t offset, size_t written);
+        // Moves the `bytes` at `offset`, followed by `more`, into new storage large enough for
+        // both; returns their new offset (0). The bound buffer changes name.
+        size_t Join(size_t offset, size_t bytes, std::span<const std::byte> more);
+        bool mapped() const { return m_mapped; }
 
     private:
         GLenum m_target;
         size_t m_capacity = 0;
         size_t m_used = 0;
+        bool m_mapped = false;
     };
+
+    // Points the attributes at `count` vertices `offset` bytes into the vertex stream (bound, with
+    // the vertex array), placed in depth by `depths` (none, or one per vertex).
+    void UseVertices(size_t offset, size_t count, std::span<const float> depths);
 
     bool ApplyMaterial(const DrawCall& call);
     void SetBlend(BlendFactors blend);
@@ -113,6 +133,7 @@ private:
     StreamBuffer m_indices{GL_ELEMENT_ARRAY_BUFFER};
     StreamBuffer m_depths{GL_ARRAY_BUFFER};
     size_t m_uploadedVertices = 0;
+    size_t m_mappedOffset = 0;  // of the vertices being written in place
     GLsync m_frameFence = nullptr;  // the end of the last frame
     int m_targetWidth = 0, m_targetHeight = 0;
     bool m_screenHasDepth = false;  // the window's or offscreen surface's framebuffer

@@ -21,6 +21,10 @@ namespace engine {
 
 namespace {
 
+// Room for vertices beyond the largest pass so far, so that a scene growing by a few does not
+// outgrow it frame after frame.
+constexpr size_t kSpareVertices = 1024;
+
 std::optional<gpu::SurfaceKind> SurfaceFor(GraphicsMode mode) {
     switch (mode) {
         case GraphicsMode::Offscreen: return gpu::SurfaceKind::Offscreen;
@@ -175,16 +179,27 @@ void RenderSystem::DrawPass(Camera& camera) {
     if (!m_collector) m_collector = std::make_unique<DrawCollector>(camera);
     DrawCollector& collector = *m_collector;
     collector.Start(camera);
+    // The vertices are written straight into the device's stream, with room for as many as the
+    // largest pass so far, a quarter more and some; what finds no room is joined to them after.
+    collector.WriteVerticesInto(m_device->BeginVertices(m_vertexRoom));
     CollectPass(camera, collector);
+    m_vertexRoom = std::max(m_vertexRoom, collector.vertexCount() + collector.vertexCount() / 4 + kSpareVertices);
+    auto endVertices = [&](std::span<const float> depths) {
+        m_device->EndVertices(collector.writtenCount(), collector.vertices(), depths);
+        collector.CloseRoom();
+    };
     auto& records = collector.records();
-    if (records.empty()) return;
+    if (records.empty()) {
+        endVertices({});
+        return;
+    }
     // Submission order is usually draw order already (one depth, one layer): then there is
     // nothing to sort.
     if (!std::is_sorted(records.begin(), records.end(), DrawsBefore)) std::sort(records.begin(), records.end(), DrawsBefore);
 
     const Mat4 mvp = camera.projectionMatrix() * camera.worldToCameraMatrix();
     if (PlaceInDepth()) {
-        m_device->UploadVertices(collector.vertices(), m_depths);
+        endVertices(m_depths);
         m_device->stats().passesInDepth++;
         m_device->Clear(false, true, {});
         // Opaque items front to back, then the rest back to front.
@@ -198,7 +213,7 @@ void RenderSystem::DrawPass(Camera& camera) {
         DrawRuns(camera, mvp, DepthUse::Test, true);
         return;
     }
-    m_device->UploadVertices(collector.vertices());
+    endVertices({});
     m_order.resize(records.size());
     for (size_t k = 0; k < records.size(); ++k) m_order[k] = static_cast<uint32_t>(k);
     DrawRuns(camera, mvp, DepthUse::None, true);
@@ -258,12 +273,6 @@ DrawCall CallFor(const DrawItem& item, const Mat4& mvp) {
     return call;
 }
 
-bool VerticesAtFullAlpha(const DrawCollector& collector, const DrawCollector::Record& record) {
-    for (const DrawVertex& v : collector.VerticesOf(record))
-        if (v.color.a < 1) return false;
-    return true;
-}
-
 bool UsesCommonVertex(const DrawItem& item) {
     return item.material && item.material->shader() && item.material->shader()->usesCommonVertex();
 }
@@ -284,12 +293,12 @@ bool RenderSystem::PlaceInDepth() {
         if (!UsesCommonVertex(item)) return false;
         // Items of one batch share everything the answer depends on but their vertex colours.
         if (k == 0 || !SameBatch(records[k - 1], records[k])) batchCovers = DrawDevice::CoversAtFullAlpha(CallFor(item, {}));
-        m_covers[k] = batchCovers && VerticesAtFullAlpha(collector, records[k]);
+        m_covers[k] = batchCovers && records[k].verticesAtFullAlpha;
         anyCovers |= m_covers[k] != 0;
     }
     if (!anyCovers) return false;
     // Later in the back-to-front order is nearer: -1 near .. 1 far.
-    m_depths.resize(collector.vertices().size());  // every vertex belongs to one record
+    m_depths.resize(collector.vertexCount());  // every vertex belongs to one record
     for (size_t k = 0; k < n; ++k) {
         const float depth = 1.0f - 2.0f * static_cast<float>(k + 1) / static_cast<float>(n + 1);
         std::fill_n(m_depths.begin() + records[k].firstVertex, records[k].vertexCount, depth);

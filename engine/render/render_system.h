@@ -121,6 +121,7 @@ private:
     std::vector<Ref<Renderer>> m_renderers;   // in enabling order (the submission order)
     bool m_renderersDirty = false;            // m_renderers holds emptied handles
     std::unique_ptr<DrawCollector> m_collector;  // storage kept from pass to pass
+    size_t m_vertexRoom = 0;  // vertices a pass writes in place (see DrawPass)
     std::vector<uint32_t> m_batchIndices;
     // The pass's drawing in depth: which records cover what lies behind them, each vertex's depth,
     // and the records of one run of draws in the order they are drawn.

@@ -1,5 +1,7 @@
 #include "engine/render/renderer.h"
 
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/data/bind.h"
@@ -20,7 +22,8 @@ int DrawCollector::SortingLayerValue(int layerID) const {
     return m_layerValue;
 }
 
-DrawCollector::Record& DrawCollector::Begin(const DrawItem& item, uint32_t vertexCount, uint32_t indexCount) {
+// Notes the item and writes its vertices; the caller adds its indices.
+DrawCollector::Record& DrawCollector::Begin(const DrawItem& item, std::span<const DrawVertex> vertices, uint32_t indexCount) {
     const Material* material = item.material ? item.material : Material::DefaultSprite().get();
     if (material != m_queueMaterial) {
         m_queueMaterial = material;
@@ -28,26 +31,42 @@ DrawCollector::Record& DrawCollector::Begin(const DrawItem& item, uint32_t verte
     }
     Record& r = m_records.emplace_back(Record{item, m_queue, static_cast<uint32_t>(m_indices.size()), indexCount,
                                               static_cast<uint32_t>(m_records.size()),
-                                              static_cast<uint32_t>(m_vertices.size()), vertexCount});
+                                              static_cast<uint32_t>(vertexCount()), static_cast<uint32_t>(vertices.size())});
     r.item.material = material;
+    // Read while at hand: the room they go to is not read back.
+    r.verticesAtFullAlpha = std::none_of(vertices.begin(), vertices.end(), [](const DrawVertex& v) { return v.color.a < 1; });
+    PutVertices(vertices);
     return r;
+}
+
+void DrawCollector::PutVertices(std::span<const DrawVertex> vertices) {
+    // Once one has not fitted, the rest follow it, so that the vertices stay in order.
+    if (m_vertices.empty() && m_written + vertices.size() <= m_room.size()) {
+        std::copy(vertices.begin(), vertices.end(), m_room.begin() + static_cast<std::ptrdiff_t>(m_written));
+        m_written += vertices.size();
+    } else {
+        m_vertices.insert(m_vertices.end(), vertices.begin(), vertices.end());
+    }
 }
 
 void DrawCollector::Add(const DrawItem& item, std::span<const DrawVertex> vertices, std::span<const uint32_t> indices) {
     if (vertices.empty() || indices.empty()) return;
-    Record& r = Begin(item, static_cast<uint32_t>(vertices.size()), 0);
+    Record& r = Begin(item, vertices, 0);
     const uint32_t base = r.firstVertex;
-    m_vertices.insert(m_vertices.end(), vertices.begin(), vertices.end());
     for (uint32_t i : indices)
         if (i < vertices.size()) m_indices.push_back(base + i);
     r.indexCount = static_cast<uint32_t>(m_indices.size()) - r.firstIndex;
 }
 
 void DrawCollector::AddQuad(const DrawItem& item, const DrawVertex (&corners)[4]) {
-    const uint32_t base = Begin(item, 4, 6).firstVertex;
+    const uint32_t base = Begin(item, corners, 6).firstVertex;
     const uint32_t quad[6] = {base, base + 1, base + 2, base + 2, base + 3, base};
-    m_vertices.insert(m_vertices.end(), std::begin(corners), std::end(corners));
     m_indices.insert(m_indices.end(), std::begin(quad), std::end(quad));
+}
+
+void DrawCollector::WriteVerticesInto(std::span<DrawVertex> room) {
+    m_room = room;
+    m_written = 0;
 }
 
 void DrawCollector::Start(const Camera& camera) {
@@ -57,6 +76,8 @@ void DrawCollector::Start(const Camera& camera) {
     m_queueMaterial = nullptr;
     m_layerKnown = false;
     m_records.clear();
+    m_room = {};
+    m_written = 0;
     m_vertices.clear();
     m_indices.clear();
 }

@@ -90,19 +90,27 @@ public:
         // The record's own vertices, one after the other; its indices point at no others.
         uint32_t firstVertex = 0;
         uint32_t vertexCount = 0;
+        bool verticesAtFullAlpha = true;  // no vertex colour below full alpha
     };
     std::vector<Record>& records() { return m_records; }
+    // Vertices go straight into `room` (mapped GPU memory: written, never read back) while they
+    // fit; the rest, and all of them without room, the collector keeps. Start or CloseRoom (once
+    // the room has been handed on) gives the room up.
+    void WriteVerticesInto(std::span<DrawVertex> room);
+    void CloseRoom() { m_room = {}; }
+    size_t vertexCount() const { return m_written + m_vertices.size(); }
+    // How many went into the room; the collector keeps the ones after them.
+    size_t writtenCount() const { return m_written; }
     const std::vector<DrawVertex>& vertices() const { return m_vertices; }
     const std::vector<uint32_t>& indices() const { return m_indices; }
     // The indices of one record's triangles.
     std::span<const uint32_t> IndicesOf(const Record& r) const { return {m_indices.data() + r.firstIndex, r.indexCount}; }
-    // The vertices of one record.
-    std::span<const DrawVertex> VerticesOf(const Record& r) const { return {m_vertices.data() + r.firstVertex, r.vertexCount}; }
     // Empties the collector for a new pass of `camera`, keeping its storage.
     void Start(const Camera& camera);
 
 private:
-    Record& Begin(const DrawItem& item, uint32_t vertexCount, uint32_t indexCount);
+    Record& Begin(const DrawItem& item, std::span<const DrawVertex> vertices, uint32_t indexCount);
+    void PutVertices(std::span<const DrawVertex> vertices);
     const Camera* m_camera = nullptr;
     Vec3 m_eye;
     Vec3 m_forward;
@@ -113,6 +121,8 @@ private:
     mutable int m_layerValue = 0;
     mutable bool m_layerKnown = false;
     std::vector<Record> m_records;
+    std::span<DrawVertex> m_room;
+    size_t m_written = 0;
     std::vector<DrawVertex> m_vertices;
     std::vector<uint32_t> m_indices;
 };

@@ -154,5 +154,28 @@ TEST_F(RenderTest, DrawsThatOutgrowTheStreamingBuffersLeaveTheEarlierOnesDrawn) 
     EXPECT_TRUE(Near(read->GetPixel32(48, 16), {255, 255, 255, 255}));
 }
 
+// The scene's vertices are written straight into the device's stream, with room for the largest
+// pass so far and a margin: a pass that suddenly needs far more finds the room full part way.
+TEST_F(RenderTest, APassThatOutgrowsItsRoomForVerticesDrawsThemAll) {
+    MakeCamera();
+    MakeSprite(Solid(16, 16, {255, 0, 0, 255}), {-3, 0, 0});
+    auto first = DrawScreen();
+    EXPECT_TRUE(Near(first->GetPixel32(212, 384), {255, 0, 0, 255}));
+
+    // 600 more sprites (2,400 vertices against room for about 1,000), translucent ones among
+    // them, and the last one alone on the right.
+    auto green = Solid(16, 16, {0, 255, 0, 255});
+    for (int i = 0; i < 600; ++i) MakeSprite(green, {0, 0, 0}, i % 2 ? Color::White() : Color{1, 1, 1, 0.5f});
+    MakeSprite(Solid(16, 16, {0, 0, 255, 255}), {3, 0, 0}, {1, 1, 1, 0.5f});
+    for (int frame = 0; frame < 2; ++frame) {  // outgrown, then with room for all
+        SCOPED_TRACE(frame);
+        auto shot = DrawScreen();
+        EXPECT_TRUE(Near(shot->GetPixel32(212, 384), {255, 0, 0, 255})) << "written into the room";
+        EXPECT_TRUE(Near(shot->GetPixel32(512, 384), {0, 255, 0, 255}));
+        const Color32 last = shot->GetPixel32(812, 384);  // half see-through, over black
+        EXPECT_TRUE(Near({last.r, last.g, last.b, 255}, {0, 0, 128, 255})) << "the last, beyond the room";
+    }
+}
+
 }  // namespace
 }  // namespace enginetest
