@@ -32,10 +32,6 @@ void PointAttributes(size_t offset) {
 
 void* DrawDevice::StreamBuffer::Map(size_t bytes, size_t align, size_t& offset) {
     offset = (m_used + align - 1) / align * align;
-    if (m_mapped) {
-        Log::Error("Drawing while the vertex stream is being written: nothing is drawn");
-        return nullptr;
-    }
     if (offset + bytes > m_capacity) {
         while (m_capacity < bytes) m_capacity = std::max(kStreamStart, m_capacity * 2);
         glBufferData(m_target, static_cast<GLsizeiptr>(m_capacity), nullptr, GL_STREAM_DRAW);
@@ -241,7 +237,14 @@ bool DrawDevice::Draw(const DrawCall& call, std::span<const DrawVertex> vertices
     return DrawIndexed(call, indices);
 }
 
+bool DrawDevice::WritingInPlace() const {
+    if (!m_vertices.mapped()) return false;
+    Log::Error("Nothing is drawn while a camera pass collects its vertices");
+    return true;
+}
+
 void DrawDevice::UploadVertices(std::span<const DrawVertex> vertices, std::span<const float> depths) {
+    if (WritingInPlace()) return;
     glBindVertexArray(m_vao);
     glBindBuffer(GL_ARRAY_BUFFER, m_vertices.name);
     if (vertices.empty()) return;
@@ -251,7 +254,7 @@ void DrawDevice::UploadVertices(std::span<const DrawVertex> vertices, std::span<
 std::span<DrawVertex> DrawDevice::BeginVertices(size_t count) {
     glBindVertexArray(m_vao);
     glBindBuffer(GL_ARRAY_BUFFER, m_vertices.name);
-    if (count == 0) return {};
+    if (count == 0 || WritingInPlace()) return {};
     void* to = m_vertices.Map(count * sizeof(DrawVertex), sizeof(DrawVertex), m_mappedOffset);
     return to ? std::span<DrawVertex>(static_cast<DrawVertex*>(to), count) : std::span<DrawVertex>{};
 }
@@ -287,7 +290,7 @@ void DrawDevice::UseVertices(size_t offset, size_t count, std::span<const float>
 
 bool DrawDevice::DrawIndexed(const DrawCall& call, std::span<const uint32_t> indices) {
     if (indices.empty()) return true;
-    if (!ApplyMaterial(call)) return false;
+    if (WritingInPlace() || !ApplyMaterial(call)) return false;
     if (call.scissor) {
         glEnable(GL_SCISSOR_TEST);
         glScissor(call.scissor->x, call.scissor->y, std::max(0, call.scissor->width), std::max(0, call.scissor->height));

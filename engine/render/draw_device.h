@@ -103,7 +103,7 @@ private:
         // Copies `bytes` in at an offset that is a multiple of `align`; returns the offset.
         size_t Write(const void* data, size_t bytes, size_t align);
         // Maps `bytes` at such an offset for writing (null when the driver cannot map), until
-        // Unmap says how many of them were written.
+        // Unmap says how many of them were written. Not while mapped already.
         void* Map(size_t bytes, size_t align, size_t& offset);
         void Unmap(size_t offset, size_t written);
         // Moves the `bytes` at `offset`, followed by `more`, into new storage large enough for
@@ -118,6 +118,9 @@ private:
         bool m_mapped = false;
     };
 
+    // Whether the vertex stream is mapped for a pass's vertices, which nothing may draw during
+    // (an error is logged).
+    bool WritingInPlace() const;
     // Points the attributes at `count` vertices `offset` bytes into the vertex stream (bound, with
     // the vertex array), placed in depth by `depths` (none, or one per vertex).
     void UseVertices(size_t offset, size_t count, std::span<const float> depths);

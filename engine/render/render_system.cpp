@@ -167,6 +167,25 @@ void RenderSystem::OnInput(Engine&) { UpdateScreenSize(); }
 
 void RenderSystem::DrawPass(Camera& camera) {
     if (!m_device) return;
+    if (m_collecting) {
+        Log::Error("Camera \"" + camera.gameObject().name() + "\" cannot draw while another camera collects its pass");
+        return;
+    }
+    if (!m_collector) m_collector = std::make_unique<DrawCollector>(camera);
+    DrawCollector& collector = *m_collector;
+    collector.Start(camera);
+    // The vertices are written straight into the device's stream, with room for as many as the
+    // largest pass so far, a quarter more and some; what finds no room is joined to them after.
+    collector.WriteVerticesInto(m_device->BeginVertices(m_vertexRoom));
+    m_collecting = true;
+    CollectPass(camera, collector);
+    m_collecting = false;
+    m_vertexRoom = std::max(m_vertexRoom, collector.vertexCount() + collector.vertexCount() / 4 + kSpareVertices);
+    auto endVertices = [&](std::span<const float> depths) {
+        m_device->EndVertices(collector.writtenCount(), collector.vertices(), depths);
+        collector.CloseRoom();
+    };
+    // The target is bound once the renderers have had their say (they may have bound another).
     RenderTexture* target = Alive(camera.targetTexture) ? camera.targetTexture.get() : nullptr;
     m_device->BindTarget(target);
     switch (camera.clearFlags) {
@@ -175,19 +194,6 @@ void RenderSystem::DrawPass(Camera& camera) {
         case CameraClearFlags::Depth: m_device->Clear(false, true, {}); break;
         case CameraClearFlags::Nothing: break;
     }
-
-    if (!m_collector) m_collector = std::make_unique<DrawCollector>(camera);
-    DrawCollector& collector = *m_collector;
-    collector.Start(camera);
-    // The vertices are written straight into the device's stream, with room for as many as the
-    // largest pass so far, a quarter more and some; what finds no room is joined to them after.
-    collector.WriteVerticesInto(m_device->BeginVertices(m_vertexRoom));
-    CollectPass(camera, collector);
-    m_vertexRoom = std::max(m_vertexRoom, collector.vertexCount() + collector.vertexCount() / 4 + kSpareVertices);
-    auto endVertices = [&](std::span<const float> depths) {
-        m_device->EndVertices(collector.writtenCount(), collector.vertices(), depths);
-        collector.CloseRoom();
-    };
     auto& records = collector.records();
     if (records.empty()) {
         endVertices({});

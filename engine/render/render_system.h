@@ -122,6 +122,7 @@ private:
     bool m_renderersDirty = false;            // m_renderers holds emptied handles
     std::unique_ptr<DrawCollector> m_collector;  // storage kept from pass to pass
     size_t m_vertexRoom = 0;  // vertices a pass writes in place (see DrawPass)
+    bool m_collecting = false;  // a pass's renderers are being collected
     std::vector<uint32_t> m_batchIndices;
     // The pass's drawing in depth: which records cover what lies behind them, each vertex's depth,
     // and the records of one run of draws in the order they are drawn.

@@ -177,5 +177,34 @@ TEST_F(RenderTest, APassThatOutgrowsItsRoomForVerticesDrawsThemAll) {
     }
 }
 
+// A renderer that, while its pass is collected, tries to draw at once and to draw a camera.
+class DrawsWhileCollected : public engine::Renderer {
+public:
+    engine::Ref<engine::Camera> camera;
+    std::shared_ptr<engine::Texture2D> picture;
+    void CollectDraws(engine::DrawCollector&) override {
+        engine::Graphics::DrawTexture({0, 0, 64, 64}, picture.get());
+        if (camera) camera->Render();
+    }
+};
+
+TEST_F(RenderTest, DrawingFromInsideAPassIsRefusedAndThePassDrawsOn) {
+    auto main = MakeCamera();
+    MakeSprite(Solid(16, 16, {255, 0, 0, 255}), {-3, 0, 0});
+    auto rt = std::make_shared<RenderTexture>(8, 8);
+    RenderTexture::SetActive(rt);  // what the immediate draw would draw into
+    auto meddler = engine::GameObject::Create("meddler")->AddComponent<DrawsWhileCollected>();
+    meddler->camera = main;
+    meddler->picture = Solid(4, 4, {0, 255, 0, 255});
+    for (int frame = 0; frame < 2; ++frame) {  // drawn from the collector's storage, then in place
+        SCOPED_TRACE(frame);
+        auto shot = DrawScreen();
+        EXPECT_TRUE(Near(shot->GetPixel32(212, 384), {255, 0, 0, 255}));
+        EXPECT_TRUE(Near(shot->GetPixel32(10, 10), {0, 0, 0, 255})) << "nothing drawn at once";
+    }
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "cannot draw while another camera collects its pass"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Nothing is drawn while a camera pass collects its vertices"));
+}
+
 }  // namespace
 }  // namespace enginetest
