@@ -260,12 +260,9 @@ std::span<DrawVertex> DrawDevice::BeginVertices(size_t count) {
 }
 
 void DrawDevice::EndVertices(size_t written, std::span<const DrawVertex> more, std::span<const float> depths) {
+    if (!m_vertices.mapped()) return UploadVertices(more, depths);  // all of them found no room
     glBindVertexArray(m_vao);
     glBindBuffer(GL_ARRAY_BUFFER, m_vertices.name);
-    if (!m_vertices.mapped()) {
-        UploadVertices(more, depths);
-        return;
-    }
     const size_t bytes = written * sizeof(DrawVertex);
     m_vertices.Unmap(m_mappedOffset, bytes);
     size_t offset = m_mappedOffset;
