@@ -190,12 +190,15 @@ void BM_PeerDrawEngineCpu(benchmark::State& state) {
     using Seconds = std::chrono::duration<double>;
     const Clock::duration submitBefore = g_submitTime;
     const uint64_t callsBefore = g_submitCalls;
+    Clock::duration updateTime{};
     for (auto _ : state) {
         const Clock::duration submitStart = g_submitTime;
         const Clock::time_point start = Clock::now();
         s.swarm->Update();
+        const Clock::time_point updated = Clock::now();
         s.rs->RenderAll();
         const Clock::duration frame = Clock::now() - start;
+        updateTime += updated - start;
         state.SetIterationTime(Seconds(frame - (g_submitTime - submitStart)).count());
         glFinish();  // the rasterizer's share, outside both
         s.rs->OnEndFrame(*s.engine);  // the swap and the fence, as the game ends a frame
@@ -207,6 +210,7 @@ void BM_PeerDrawEngineCpu(benchmark::State& state) {
     const double frames = static_cast<double>(state.iterations());
     state.counters["submitMs"] = std::chrono::duration<double, std::milli>(g_submitTime - submitBefore).count() / frames;
     state.counters["drawCalls"] = static_cast<double>(g_submitCalls - callsBefore) / frames;
+    state.counters["updateMs"] = std::chrono::duration<double, std::milli>(updateTime).count() / frames;
 }
 
 // F in the environment fixes the frames of each run, as the peers count them.

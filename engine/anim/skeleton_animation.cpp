@@ -109,10 +109,8 @@ void SkeletonAnimation::CollectDraws(DrawCollector& out) {
         if (!texture) continue;
         Vec2 uv[4];
         RegionUVs(*q.attachment, *texture, uv);
-        DrawVertex v[4];
-        for (size_t k = 0; k < 4; ++k) v[k] = DrawVertex{q.corners[k], uv[k], q.color};
         item.texture = texture;
-        out.AddQuad(item, v);
+        out.AddQuad(item, q.corners, uv, q.color);
     }
 }
 

@@ -296,9 +296,11 @@ bool RenderSystem::PlaceInDepth() {
     bool batchCovers = false;
     for (size_t k = 0; k < n; ++k) {
         const DrawItem& item = records[k].item;
-        if (!UsesCommonVertex(item)) return false;
         // Items of one batch share everything the answer depends on but their vertex colours.
-        if (k == 0 || !SameBatch(records[k - 1], records[k])) batchCovers = DrawDevice::CoversAtFullAlpha(CallFor(item, {}));
+        if (k == 0 || !SameBatch(records[k - 1], records[k])) {
+            if (!UsesCommonVertex(item)) return false;
+            batchCovers = DrawDevice::CoversAtFullAlpha(CallFor(item, {}));
+        }
         m_covers[k] = batchCovers && records[k].verticesAtFullAlpha;
         anyCovers |= m_covers[k] != 0;
     }
@@ -307,7 +309,8 @@ bool RenderSystem::PlaceInDepth() {
     m_depths.resize(collector.vertexCount());  // every vertex belongs to one record
     for (size_t k = 0; k < n; ++k) {
         const float depth = 1.0f - 2.0f * static_cast<float>(k + 1) / static_cast<float>(n + 1);
-        std::fill_n(m_depths.begin() + records[k].firstVertex, records[k].vertexCount, depth);
+        float* at = m_depths.data() + records[k].firstVertex;
+        for (uint32_t v = 0; v < records[k].vertexCount; ++v) at[v] = depth;
     }
     return true;
 }
@@ -320,11 +323,11 @@ void RenderSystem::DrawRuns(const Camera& camera, const Mat4& mvp, DepthUse dept
         const DrawCollector::Record& first = records[m_order[i]];
         size_t j = i + 1;
         while (j < m_order.size() && SameBatch(first, records[m_order[j]])) ++j;
-        m_batchIndices.clear();
-        for (size_t k = i; k < j; ++k) {
-            std::span<const uint32_t> run = m_collector->IndicesOf(records[m_order[k]]);
-            m_batchIndices.insert(m_batchIndices.end(), run.begin(), run.end());
-        }
+        size_t count = 0;
+        for (size_t k = i; k < j; ++k) count += records[m_order[k]].indexCount;
+        m_batchIndices.resize(count);
+        uint32_t* out = m_batchIndices.data();
+        for (size_t k = i; k < j; ++k) out = m_collector->WriteIndicesOf(records[m_order[k]], out);
         PixelRect scissor;
         if (first.item.clip) scissor = ScissorOf(camera, *first.item.clip);
         DrawCall call = CallFor(first.item, mvp);

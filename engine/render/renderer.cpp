@@ -22,46 +22,63 @@ int DrawCollector::SortingLayerValue(int layerID) const {
     return m_layerValue;
 }
 
-// Notes the item and writes its vertices; the caller adds its indices.
-DrawCollector::Record& DrawCollector::Begin(const DrawItem& item, std::span<const DrawVertex> vertices, uint32_t indexCount) {
+DrawVertex* DrawCollector::Begin(const DrawItem& item, uint32_t count, bool atFullAlpha) {
     const Material* material = item.material ? item.material : Material::DefaultSprite().get();
     if (material != m_queueMaterial) {
         m_queueMaterial = material;
         m_queue = material->renderQueue();
     }
-    Record& r = m_records.emplace_back(Record{item, m_queue, static_cast<uint32_t>(m_indices.size()), indexCount,
-                                              static_cast<uint32_t>(m_records.size()),
-                                              static_cast<uint32_t>(vertexCount()), static_cast<uint32_t>(vertices.size())});
+    const size_t first = vertexCount();
+    Record& r = m_records.emplace_back();
+    r.item = item;
     r.item.material = material;
-    // Read while at hand: the room they go to is not read back.
-    r.verticesAtFullAlpha = std::none_of(vertices.begin(), vertices.end(), [](const DrawVertex& v) { return v.color.a < 1; });
-    PutVertices(vertices);
-    return r;
-}
-
-void DrawCollector::PutVertices(std::span<const DrawVertex> vertices) {
-    // Once one has not fitted, the rest follow it, so that the vertices stay in order.
-    if (m_vertices.empty() && m_written + vertices.size() <= m_room.size()) {
-        std::copy(vertices.begin(), vertices.end(), m_room.begin() + static_cast<std::ptrdiff_t>(m_written));
-        m_written += vertices.size();
-    } else {
-        m_vertices.insert(m_vertices.end(), vertices.begin(), vertices.end());
+    r.renderQueue = m_queue;
+    r.firstIndex = static_cast<uint32_t>(m_indices.size());
+    r.sequence = static_cast<uint32_t>(m_records.size() - 1);
+    r.firstVertex = static_cast<uint32_t>(first);
+    r.vertexCount = count;
+    r.verticesAtFullAlpha = atFullAlpha;
+    // Once one record has not fitted, the rest follow it, so that the vertices stay in order.
+    if (m_vertices.empty() && m_written + count <= m_room.size()) {
+        DrawVertex* at = m_room.data() + m_written;
+        m_written += count;
+        return at;
     }
+    m_vertices.resize(m_vertices.size() + count);
+    return m_vertices.data() + m_vertices.size() - count;
 }
 
 void DrawCollector::Add(const DrawItem& item, std::span<const DrawVertex> vertices, std::span<const uint32_t> indices) {
     if (vertices.empty() || indices.empty()) return;
-    Record& r = Begin(item, vertices, 0);
+    // Read while at hand: the room the vertices go to is not read back.
+    const bool atFullAlpha = std::none_of(vertices.begin(), vertices.end(), [](const DrawVertex& v) { return v.color.a < 1; });
+    const uint32_t count = static_cast<uint32_t>(vertices.size());
+    std::copy(vertices.begin(), vertices.end(), Begin(item, count, atFullAlpha));
+    Record& r = m_records.back();
     const uint32_t base = r.firstVertex;
     for (uint32_t i : indices)
-        if (i < vertices.size()) m_indices.push_back(base + i);
+        if (i < count) m_indices.push_back(base + i);
     r.indexCount = static_cast<uint32_t>(m_indices.size()) - r.firstIndex;
 }
 
-void DrawCollector::AddQuad(const DrawItem& item, const DrawVertex (&corners)[4]) {
-    const uint32_t base = Begin(item, corners, 6).firstVertex;
-    const uint32_t quad[6] = {base, base + 1, base + 2, base + 2, base + 3, base};
-    m_indices.insert(m_indices.end(), std::begin(quad), std::end(quad));
+void DrawCollector::AddQuad(const DrawItem& item, std::span<const Vec3, 4> corners, std::span<const Vec2, 4> uvs, Color color) {
+    DrawVertex* v = Begin(item, 4, !(color.a < 1));
+    for (size_t k = 0; k < 4; ++k) v[k] = {corners[k], uvs[k], color};
+    Record& r = m_records.back();
+    r.indexCount = 6;
+    r.quad = true;
+}
+
+uint32_t* DrawCollector::WriteIndicesOf(const Record& r, uint32_t* out) const {
+    if (!r.quad) return std::copy_n(m_indices.data() + r.firstIndex, r.indexCount, out);
+    const uint32_t base = r.firstVertex;
+    out[0] = base;
+    out[1] = base + 1;
+    out[2] = base + 2;
+    out[3] = base + 2;
+    out[4] = base + 3;
+    out[5] = base;
+    return out + 6;
 }
 
 void DrawCollector::WriteVerticesInto(std::span<DrawVertex> room) {

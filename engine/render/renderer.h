@@ -77,8 +77,9 @@ public:
 
     // Triangles in world space; indices point into `vertices`.
     void Add(const DrawItem& item, std::span<const DrawVertex> vertices, std::span<const uint32_t> indices);
-    // A quad of four corners in order (triangles 0-1-2 and 2-3-0).
-    void AddQuad(const DrawItem& item, const DrawVertex (&corners)[4]);
+    // A quad of one colour, four corners in order (triangles 0-1-2 and 2-3-0) with their texture
+    // coordinates.
+    void AddQuad(const DrawItem& item, std::span<const Vec3, 4> corners, std::span<const Vec2, 4> uvs, Color color);
 
     // ---- for the render system ----
     struct Record {
@@ -91,6 +92,7 @@ public:
         uint32_t firstVertex = 0;
         uint32_t vertexCount = 0;
         bool verticesAtFullAlpha = true;  // no vertex colour below full alpha
+        bool quad = false;                // two triangles 0-1-2 and 2-3-0, no indices kept
     };
     std::vector<Record>& records() { return m_records; }
     // Vertices go straight into `room` (mapped GPU memory: written, never read back) while they
@@ -102,15 +104,15 @@ public:
     // How many went into the room; the collector keeps the ones after them.
     size_t writtenCount() const { return m_written; }
     const std::vector<DrawVertex>& vertices() const { return m_vertices; }
-    const std::vector<uint32_t>& indices() const { return m_indices; }
-    // The indices of one record's triangles.
-    std::span<const uint32_t> IndicesOf(const Record& r) const { return {m_indices.data() + r.firstIndex, r.indexCount}; }
+    // Writes the indices of one record's triangles (r.indexCount of them) at `out`; gives their end.
+    uint32_t* WriteIndicesOf(const Record& r, uint32_t* out) const;
     // Empties the collector for a new pass of `camera`, keeping its storage.
     void Start(const Camera& camera);
 
 private:
-    Record& Begin(const DrawItem& item, std::span<const DrawVertex> vertices, uint32_t indexCount);
-    void PutVertices(std::span<const DrawVertex> vertices);
+    // Notes a record of `count` vertices (its indices follow) and gives where its vertices go: the
+    // room while they fit, else the collector's own array.
+    DrawVertex* Begin(const DrawItem& item, uint32_t count, bool atFullAlpha);
     const Camera* m_camera = nullptr;
     Vec3 m_eye;
     Vec3 m_forward;

@@ -46,13 +46,11 @@ void SpriteRenderer::CollectDraws(DrawCollector& out) {
     LocalCorners(local);
     m_sprite->UVCorners(uv);
     const Mat4& m = transform().localToWorldMatrix();
-    const DrawVertex v[4] = {{m.MultiplyPointXY(local[0]), uv[0], m_color},
-                             {m.MultiplyPointXY(local[1]), uv[1], m_color},
-                             {m.MultiplyPointXY(local[2]), uv[2], m_color},
-                             {m.MultiplyPointXY(local[3]), uv[3], m_color}};
+    const Vec3 corners[4] = {m.MultiplyPointXY(local[0]), m.MultiplyPointXY(local[1]), m.MultiplyPointXY(local[2]),
+                             m.MultiplyPointXY(local[3])};
     DrawItem item = DefaultItem(out);
     item.texture = m_sprite->texture().get();
-    out.AddQuad(item, v);
+    out.AddQuad(item, corners, uv, m_color);
 }
 
 }  // namespace engine

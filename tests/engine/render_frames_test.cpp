@@ -2,6 +2,7 @@
 // (and opens its GL device only then), and many draws of one frame through the streaming buffers.
 #include "tests/engine/render_fixture.h"
 
+#include <array>
 #include <fstream>
 #include <iterator>
 
@@ -174,6 +175,44 @@ TEST_F(RenderTest, APassThatOutgrowsItsRoomForVerticesDrawsThemAll) {
         EXPECT_TRUE(Near(shot->GetPixel32(512, 384), {0, 255, 0, 255}));
         const Color32 last = shot->GetPixel32(812, 384);  // half see-through, over black
         EXPECT_TRUE(Near({last.r, last.g, last.b, 255}, {0, 0, 128, 255})) << "the last, beyond the room";
+    }
+}
+
+// Emits, with one item, a quad on the left, a square of listed triangles in the middle and a quad
+// on the right: one batch whose indices are partly kept and partly made for the quads.
+class QuadsAroundTriangles : public engine::Renderer {
+public:
+    std::shared_ptr<engine::Texture2D> picture;
+    void CollectDraws(engine::DrawCollector& out) override {
+        engine::DrawItem item = DefaultItem(out);
+        item.texture = picture.get();
+        const engine::Vec2 uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+        out.AddQuad(item, Square(-3), uv, Color::White());
+        const std::array<engine::Vec3, 4> middle = Square(0);
+        const engine::DrawVertex vertices[4] = {{middle[0], uv[0], Color(1, 0, 0)}, {middle[1], uv[1], Color(1, 0, 0)},
+                                                {middle[2], uv[2], Color(1, 0, 0)}, {middle[3], uv[3], Color(1, 0, 0)}};
+        const uint32_t indices[6] = {0, 1, 2, 2, 3, 0};
+        out.Add(item, vertices, indices);
+        out.AddQuad(item, Square(3), uv, Color(0, 0, 1));
+    }
+
+private:
+    static std::array<engine::Vec3, 4> Square(float x) { return {{{x - 0.5f, -0.5f, 0}, {x - 0.5f, 0.5f, 0}, {x + 0.5f, 0.5f, 0}, {x + 0.5f, -0.5f, 0}}}; }
+};
+
+TEST_F(RenderTest, QuadsAndListedTrianglesOfOneBatchDrawInOneCall) {
+    MakeCamera();
+    auto shapes = engine::GameObject::Create("shapes")->AddComponent<QuadsAroundTriangles>();
+    shapes->picture = Solid(4, 4, {255, 255, 255, 255});
+    for (int frame = 0; frame < 2; ++frame) {  // from the collector's storage, then in place
+        SCOPED_TRACE(frame);
+        const uint64_t before = rs().stats().drawCalls;
+        auto shot = DrawScreen();
+        EXPECT_EQ(rs().stats().drawCalls - before, 1u);
+        EXPECT_TRUE(Near(shot->GetPixel32(212, 384), {255, 255, 255, 255}));
+        EXPECT_TRUE(Near(shot->GetPixel32(512, 384), {255, 0, 0, 255}));
+        EXPECT_TRUE(Near(shot->GetPixel32(812, 384), {0, 0, 255, 255}));
+        EXPECT_TRUE(Near(shot->GetPixel32(362, 384), {0, 0, 0, 255}));
     }
 }
 
