@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -69,6 +70,10 @@ public:
     // Scene objects live in the object pool (see object_pool.h).
     static void* operator new(size_t size) { return ObjectPool::Allocate(size); }
     static void operator delete(void* p, size_t size) noexcept { ObjectPool::Free(p, size); }
+    static void* operator new(size_t size, std::align_val_t a) { return ObjectPool::Allocate(size, static_cast<size_t>(a)); }
+    static void operator delete(void* p, size_t size, std::align_val_t a) noexcept {
+        ObjectPool::Free(p, size, static_cast<size_t>(a));
+    }
 
     ObjectId id() const { return m_id; }
     // True once destruction was requested; the object reads as none through handles.

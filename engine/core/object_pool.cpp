@@ -45,7 +45,16 @@ Pools& ThePools() {
     return *pools;
 }
 
-bool Pooled(size_t size) { return ObjectPool::kPooled && size > 0 && size <= ObjectPool::kLargestPooled; }
+// Blocks are aligned to a cache line, so a cell of a size that is a multiple of an alignment up to
+// that is aligned to it.
+bool Pooled(size_t size, size_t alignment) {
+    const bool aligned = alignment <= ObjectPool::kGrain || (alignment <= ObjectPool::kLargestAlignment && size % alignment == 0);
+    return ObjectPool::kPooled && aligned && size > 0 && size <= ObjectPool::kLargestPooled;
+}
+
+void* FromHeap(size_t size, size_t alignment) {
+    return alignment > ObjectPool::kGrain ? ::operator new(size, std::align_val_t{alignment}) : ::operator new(size);
+}
 
 size_t ClassOf(size_t size) { return (size - 1) / ObjectPool::kGrain; }
 
@@ -55,7 +64,7 @@ void* Take(SizeClass& c, size_t cellBytes) {
         return cell;
     }
     if (static_cast<size_t>(c.end - c.next) < cellBytes) {
-        auto* block = static_cast<std::byte*>(::operator new(kBlockBytes));
+        auto* block = static_cast<std::byte*>(::operator new(kBlockBytes, std::align_val_t{ObjectPool::kLargestAlignment}));
         ThePools().blocks.push_back(block);
         c.next = block;
         c.end = block + kBlockBytes;
@@ -67,15 +76,19 @@ void* Take(SizeClass& c, size_t cellBytes) {
 
 }  // namespace
 
-void* ObjectPool::Allocate(size_t size) {
-    if (!Pooled(size)) return ::operator new(size);
+void* ObjectPool::Allocate(size_t size, size_t alignment) {
+    if (!Pooled(size, alignment)) return FromHeap(size, alignment);
     const size_t index = ClassOf(size);
     return Take(ThePools().classes[index], (index + 1) * kGrain);
 }
 
-void ObjectPool::Free(void* p, size_t size) noexcept {
+void ObjectPool::Free(void* p, size_t size, size_t alignment) noexcept {
     if (!p) return;
-    if (!Pooled(size)) return ::operator delete(p);
+    if (!Pooled(size, alignment)) {
+        if (alignment > kGrain) ::operator delete(p, std::align_val_t{alignment});
+        else ::operator delete(p);
+        return;
+    }
     SizeClass& c = ThePools().classes[ClassOf(size)];
     auto* cell = static_cast<SizeClass::FreeCell*>(p);
     cell->next = c.freed;

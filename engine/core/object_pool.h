@@ -19,10 +19,12 @@ public:
     static constexpr size_t kLargestPooled = 1024;
     // Cells are a multiple of this, and aligned to it.
     static constexpr size_t kGrain = alignof(std::max_align_t);
+    // A type may ask for alignment up to a cache line (its size is then a multiple of it).
+    static constexpr size_t kLargestAlignment = 64;
 
-    static void* Allocate(size_t size);
-    // `size` is the one the object was allocated with.
-    static void Free(void* p, size_t size) noexcept;
+    static void* Allocate(size_t size, size_t alignment = kGrain);
+    // `size` and `alignment` are the ones the object was allocated with.
+    static void Free(void* p, size_t size, size_t alignment = kGrain) noexcept;
 };
 
 }  // namespace engine

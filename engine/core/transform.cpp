@@ -48,9 +48,10 @@ void MakeTRS(Mat4& out, Vec3 t, Quat q, Vec3 s) {
 }  // namespace
 
 void Transform::ResolveRotation() const {
+    // A rotation made from angles is a unit quaternion already.
     if (m_rotationPending == RotationPending::FromEuler)
         m_localRotation = m_localEuler.x == 0 && m_localEuler.y == 0 ? EulerAboutZ(m_localEuler.z) : Quat::Euler(m_localEuler);
-    m_localRotation = m_localRotation.Normalized();
+    else m_localRotation = m_localRotation.Normalized();
     m_rotationPending = RotationPending::None;
 }
 

@@ -111,9 +111,9 @@ protected:
         MarkDirty();
     }
 
-    // What the frame's updates touch comes first.
+    // What the frame's updates touch comes first, in one cache line.
     enum class RotationPending : uint8_t { None, Normalize, FromEuler };
-    bool m_isRect = false;
+    alignas(64) bool m_isRect = false;
     mutable bool m_worldDirty = true;
     mutable RotationPending m_rotationPending = RotationPending::None;
     mutable bool m_worldIsIdentity = false;  // known to be: children skip multiplying by it

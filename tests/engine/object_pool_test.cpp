@@ -40,6 +40,27 @@ TEST(ObjectPoolTest, CellsAreAlignedHoldTheirWholeSizeAndAreReusedOnceFreed) {
     }
 }
 
+// Objects of a type aligned to a cache line are aligned to it, pooled or not, among cells of the
+// same size made without that alignment.
+TEST(ObjectPoolTest, ObjectsOfACacheLineAlignedTypeAreAlignedToIt) {
+    constexpr size_t kLine = ObjectPool::kLargestAlignment;
+    for (size_t size : {kLine, 4 * kLine, 5 * kLine, ObjectPool::kLargestPooled, ObjectPool::kLargestPooled + kLine}) {
+        SCOPED_TRACE(size);
+        void* plain = ObjectPool::Allocate(size - ObjectPool::kGrain + 1);  // the same size class, unaligned
+        void* cells[3];
+        for (void*& cell : cells) {
+            cell = ObjectPool::Allocate(size, kLine);
+            EXPECT_EQ(Address(cell) % kLine, 0u);
+            std::memset(cell, 0xC3, size);
+        }
+        ObjectPool::Free(cells[1], size, kLine);
+        void* again = ObjectPool::Allocate(size, kLine);
+        EXPECT_EQ(Address(again) % kLine, 0u);
+        for (void* cell : {cells[0], again, cells[2]}) ObjectPool::Free(cell, size, kLine);
+        ObjectPool::Free(plain, size - ObjectPool::kGrain + 1);
+    }
+}
+
 // Of a size no engine class has, so that no freed cells of other tests come first.
 class Odd : public Component {
 public:
