@@ -8,11 +8,11 @@
 //               included; the counters give the draw calls of a frame.
 //   PeerDrawEngineCpu  the same frame, offscreen when there is no display, split into whose work it
 //               is. Its time is the engine's own: the update, collecting (world matrices, corners,
-//               the vertex stream), sorting, batching and the upload, up to the draw call. The
-//               counter submitMs is the time inside the draw call, the driver's work (a software
-//               rasterizer shades the vertices and bins the triangles there, on the calling
-//               thread); the rasterizing that follows (waited for with glFinish) and the frame's
-//               end (swap and fence) are in neither.
+//               the vertex stream), sorting, batching and the upload, up to the draw call; the
+//               counter updateMs is the update's share. The counter submitMs is the time inside
+//               the draw call, the driver's work (a software rasterizer shades the vertices and
+//               bins the triangles there, on the calling thread); the rasterizing that follows
+//               (waited for with glFinish) and the frame's end (swap and fence) are in neither.
 // N and F in the environment set the object count and a fixed number of frames (as for the peers).
 #include <benchmark/benchmark.h>
 
