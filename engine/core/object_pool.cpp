@@ -56,6 +56,11 @@ void* FromHeap(size_t size, size_t alignment) {
     return alignment > ObjectPool::kGrain ? ::operator new(size, std::align_val_t{alignment}) : ::operator new(size);
 }
 
+void ToHeap(void* p, size_t alignment) noexcept {
+    if (alignment > ObjectPool::kGrain) ::operator delete(p, std::align_val_t{alignment});
+    else ::operator delete(p);
+}
+
 size_t ClassOf(size_t size) { return (size - 1) / ObjectPool::kGrain; }
 
 void* Take(SizeClass& c, size_t cellBytes) {
@@ -84,11 +89,7 @@ void* ObjectPool::Allocate(size_t size, size_t alignment) {
 
 void ObjectPool::Free(void* p, size_t size, size_t alignment) noexcept {
     if (!p) return;
-    if (!Pooled(size, alignment)) {
-        if (alignment > kGrain) ::operator delete(p, std::align_val_t{alignment});
-        else ::operator delete(p);
-        return;
-    }
+    if (!Pooled(size, alignment)) return ToHeap(p, alignment);
     SizeClass& c = ThePools().classes[ClassOf(size)];
     auto* cell = static_cast<SizeClass::FreeCell*>(p);
     cell->next = c.freed;

@@ -309,8 +309,7 @@ bool RenderSystem::PlaceInDepth() {
     m_depths.resize(collector.vertexCount());  // every vertex belongs to one record
     for (size_t k = 0; k < n; ++k) {
         const float depth = 1.0f - 2.0f * static_cast<float>(k + 1) / static_cast<float>(n + 1);
-        float* at = m_depths.data() + records[k].firstVertex;
-        for (uint32_t v = 0; v < records[k].vertexCount; ++v) at[v] = depth;
+        std::fill_n(m_depths.begin() + records[k].firstVertex, records[k].vertexCount, depth);
     }
     return true;
 }
