@@ -17,6 +17,7 @@
 #include "ui/types.h"
 #include "engine/app/application.h"
 #include "engine/core/log.h"
+#include "engine/core/memory.h"
 #include "engine/data/resources.h"
 #include "engine/data/scene_manager.h"
 #include "engine/data/serialize.h"
@@ -169,6 +170,7 @@ int RunEngine(const AppOptions& options) {
 }  // namespace
 
 int Run(const AppOptions& options) {
+    engine::KeepLargeBuffersApart();
     RegisterAllTypes();
     int code = RunEngine(options);
     engine::ShutdownGraphics();

@@ -14,6 +14,7 @@
 
 #include "app/game_app.h"
 #include "engine/core/log.h"
+#include "engine/core/memory.h"
 #include "engine/data/scene_manager.h"
 #include "engine/engine_types.h"
 #include "platform/platform_services.h"
@@ -21,6 +22,7 @@
 namespace {
 
 void RunScene(benchmark::State& state, const char* scene, double seconds, const char* mustReach) {
+    engine::KeepLargeBuffersApart();  // as the game's program does at its start
     app::RegisterAllTypes();
     engine::Log::SetPrintLevel(engine::LogLevel::Error);
     app::AppOptions a;

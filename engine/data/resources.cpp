@@ -7,6 +7,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/memory.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -219,6 +220,7 @@ size_t Resources::UnloadUnused() {
             ++it;
         }
     }
+    if (n > 0) ReturnFreedMemory();
     return n;
 }
 

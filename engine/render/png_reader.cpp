@@ -118,9 +118,11 @@ std::optional<PixelImage> ReadPlainPng(std::string_view bytes) {
     const size_t rowBytes = header->width * bpp;
     const uint64_t rawBytes = uint64_t{rowBytes + 1} * header->height;
     if (rawBytes > kMaxRawBytes) return std::nullopt;
-    std::vector<unsigned char> raw(static_cast<size_t>(rawBytes));
+    // Not cleared first: the inflater fills every byte or the picture is refused.
+    const size_t rawSize = static_cast<size_t>(rawBytes);
+    const auto raw = std::make_unique_for_overwrite<unsigned char[]>(rawSize);
     std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> inflater(libdeflate_alloc_decompressor());
-    if (!inflater || libdeflate_zlib_decompress(inflater.get(), stream.data(), stream.size(), raw.data(), raw.size(),
+    if (!inflater || libdeflate_zlib_decompress(inflater.get(), stream.data(), stream.size(), raw.get(), rawSize,
                                                 nullptr) != LIBDEFLATE_SUCCESS)
         return std::nullopt;  // damaged, or not exactly the picture's size
 
@@ -130,7 +132,7 @@ std::optional<PixelImage> ReadPlainPng(std::string_view bytes) {
     image.pixels.resize(size_t{header->width} * header->height);
     const std::vector<unsigned char> zeros(rowBytes, 0);
     for (size_t y = 0; y < header->height; ++y) {
-        unsigned char* line = raw.data() + y * (rowBytes + 1);
+        unsigned char* line = raw.get() + y * (rowBytes + 1);
         const unsigned char* up = y == 0 ? zeros.data() : line - rowBytes;
         if (!Unfilter(line[0], line + 1, up, rowBytes, bpp)) return std::nullopt;
         Color32* out = image.pixels.data() + (header->height - 1 - y) * header->width;
