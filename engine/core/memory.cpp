@@ -9,8 +9,10 @@
 namespace engine {
 
 namespace {
-// Mapped apart from this size on: pictures, sounds and their decode buffers, the driver's copies.
-constexpr int kMappedFrom = 256 << 10;
+// Mapped apart from this size on: pictures of about a quarter of a screen and more, sounds of a few
+// seconds, their decode buffers and the driver's copies. (From 256 KB on, the smaller pictures'
+// pages would be new at every load too: slower loading for little less memory.)
+constexpr int kMappedFrom = 1 << 20;
 // Free memory at the heap's top is given back beyond this much, not at every small free.
 constexpr int kTrimBeyond = 32 << 20;
 }  // namespace

@@ -4,7 +4,7 @@
 
 namespace engine {
 
-// Buffers of 256 KB and more are mapped apart from the heap, so that each goes back to the
+// Buffers of a megabyte and more are mapped apart from the heap, so that each goes back to the
 // system when it is freed. Left to itself the allocator raises that bound to the largest buffer
 // freed so far, and later ones land in the heap, where a freed one stays resident around the next
 // scene's (a scene change then holds two scenes' worth). Called once, at the program's start.

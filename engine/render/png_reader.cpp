@@ -49,6 +49,21 @@ int Paeth(int a, int b, int c) {
     return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
 }
 
+// row[x] += up[x] for every byte, sixteen at a time: the filter most rows of a picture use. The
+// two rows lie apart in the buffer, which the compiler cannot see, so it leaves the plain loop as it is.
+void AddRowAbove(unsigned char* row, const unsigned char* up, size_t n) {
+    using Bytes16 = unsigned char __attribute__((vector_size(16)));
+    size_t x = 0;
+    for (; x + 16 <= n; x += 16) {
+        Bytes16 a, b;
+        std::memcpy(&a, row + x, 16);
+        std::memcpy(&b, up + x, 16);
+        a += b;
+        std::memcpy(row + x, &a, 16);
+    }
+    for (; x < n; ++x) row[x] = static_cast<unsigned char>(row[x] + up[x]);
+}
+
 // Undoes the row's filter in place; `up` is the row above, already unfiltered (zeros for the first).
 bool Unfilter(int filter, unsigned char* row, const unsigned char* up, size_t n, size_t bpp) {
     switch (filter) {
@@ -56,9 +71,7 @@ bool Unfilter(int filter, unsigned char* row, const unsigned char* up, size_t n,
         case 1:
             for (size_t x = bpp; x < n; ++x) row[x] = static_cast<unsigned char>(row[x] + row[x - bpp]);
             return true;
-        case 2:
-            for (size_t x = 0; x < n; ++x) row[x] = static_cast<unsigned char>(row[x] + up[x]);
-            return true;
+        case 2: AddRowAbove(row, up, n); return true;
         case 3:
             for (size_t x = 0; x < n; ++x) {
                 const int left = x >= bpp ? row[x - bpp] : 0;
