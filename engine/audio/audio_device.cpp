@@ -108,7 +108,15 @@ bool AudioDevice::Open() {
         Log::Warning(std::string("Can't open the sound device (") + Mix_GetError() + "); the game plays silently");
         return false;
     }
+    // The mixer marks a paused channel with SDL's clock, which reads 0 in the first millisecond
+    // after SDL starts: a pause then would not take.
+    while (SDL_GetTicks() == 0) SDL_Delay(1);
     m_open = true;
+    m_silentDriver = silentDriver;
+    Uint16 format = 0;
+    int channels = 0;
+    Mix_QuerySpec(&m_frequency, &format, &channels);
+    m_frameBytes = SDL_AUDIO_BITSIZE(format) / 8 * channels;
     Mix_AllocateChannels(kFirstChannels);
     m_channelUsed.assign(kFirstChannels, false);
     m_channelChunks.assign(kFirstChannels, nullptr);
@@ -152,15 +160,37 @@ Mix_Chunk* AudioDevice::ChunkFor(const std::shared_ptr<AudioClip>& clip) {
     for (CachedChunk& c : m_chunks)
         if (c.key == clip.get() && c.clip.lock() == clip) return c.chunk;
     PruneChunks();
-    const std::string& data = clip->data();
+    Mix_Chunk* chunk = m_silentDriver ? SilenceAsLongAs(*clip) : Decode(*clip);
+    m_chunks.push_back({clip, clip.get(), chunk});
+    return chunk;
+}
+
+Mix_Chunk* AudioDevice::Decode(const AudioClip& clip) {
+    const std::string& data = clip.data();
     Mix_Chunk* chunk = nullptr;
     if (data.size() > static_cast<size_t>(INT_MAX)) Mix_SetError("file too large");
     else if (SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()))) chunk = Mix_LoadWAV_RW(rw, 1);
     if (!chunk)
-        Log::Error("Can't decode the sound '" + clip->name() + "' for the device (" + Mix_GetError() +
+        Log::Error("Can't decode the sound '" + clip.name() + "' for the device (" + Mix_GetError() +
                    "); it plays silently");
     FitToSound(chunk);
-    m_chunks.push_back({clip, clip.get(), chunk});
+    return chunk;
+}
+
+// As many frames of silence as the clip lasts at the device's rate. The zeroed memory is not
+// touched until the silent driver reads it, and freed with the chunk like a decoded sound.
+Mix_Chunk* AudioDevice::SilenceAsLongAs(const AudioClip& clip) {
+    const double frames = std::ceil(clip.exactLength() * m_frequency);
+    const double bytes = std::max(1.0, frames) * m_frameBytes;
+    if (!(bytes <= static_cast<double>(UINT32_MAX))) return nullptr;
+    auto* silence = static_cast<Uint8*>(SDL_calloc(1, static_cast<size_t>(bytes)));
+    if (!silence) return nullptr;
+    Mix_Chunk* chunk = Mix_QuickLoad_RAW(silence, static_cast<Uint32>(bytes));
+    if (!chunk) {
+        SDL_free(silence);
+        return nullptr;
+    }
+    chunk->allocated = 1;  // Mix_FreeChunk frees the silence too
     return chunk;
 }
 

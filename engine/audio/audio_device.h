@@ -3,7 +3,8 @@
 // The device opens on first use. When it cannot (no sound hardware, no audio driver, or another
 // engine in the process holds it) every call does nothing and the game runs silently; the sources'
 // own state never depends on it. Headless runs step frames faster than real time, so they use
-// SDL's silent `dummy` driver unless SDL_AUDIODRIVER names another.
+// SDL's silent `dummy` driver unless SDL_AUDIODRIVER names another; as nobody hears that driver,
+// a clip plays on it as silence of the clip's length instead of being decoded and converted.
 #pragma once
 
 #include <memory>
@@ -70,6 +71,8 @@ private:
     };
 
     Mix_Chunk* ChunkFor(const std::shared_ptr<AudioClip>& clip);
+    Mix_Chunk* Decode(const AudioClip& clip);
+    Mix_Chunk* SilenceAsLongAs(const AudioClip& clip);
     void PruneChunks();
     bool ChannelHolds(const Mix_Chunk* chunk) const;
     int AcquireChannel();
@@ -80,6 +83,9 @@ private:
     bool m_tried = false;
     bool m_open = false;
     bool m_sdlAudio = false;
+    bool m_silentDriver = false;
+    int m_frequency = 0;  // the device's: sample frames a second, and bytes a frame
+    int m_frameBytes = 0;
     std::vector<bool> m_channelUsed;
     std::vector<Mix_Chunk*> m_channelChunks;  // what each channel plays (or played last), for pruning
     std::vector<CachedChunk> m_chunks;

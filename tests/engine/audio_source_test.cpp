@@ -1,6 +1,8 @@
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <set>
 
 #include "audio_test_sounds.h"
@@ -304,6 +306,24 @@ TEST_F(AudioSourceTest, ALongSoundNoChannelHoldsIsDecodedAgainWhenItPlaysAgain) 
     EXPECT_EQ(Mix_Playing(first->deviceChannel()), 1);
     EXPECT_EQ(Mix_Playing(second->deviceChannel()), 1);
     EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Dump();
+}
+
+// Headless, the silent driver is never heard: a clip plays there as silence exactly as long as the
+// clip at the device's rate, and is not decoded (the tone's samples are not zero).
+TEST_F(AudioSourceTest, OnTheSilentHeadlessDriverAClipPlaysAsSilenceOfItsLength) {
+    if (std::getenv("SDL_AUDIODRIVER")) GTEST_SKIP() << "a sound driver was asked for";
+    auto s = MakeSource(1.5);
+    s->Play();
+    E().Step();
+    if (!DeviceOpen()) GTEST_SKIP() << "no sound device";
+    ASSERT_GE(s->deviceChannel(), 0);
+    const Mix_Chunk* chunk = Mix_GetChunk(s->deviceChannel());
+    ASSERT_TRUE(chunk);
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    EXPECT_EQ(chunk->alen, static_cast<Uint32>(1.5 * frequency) * (SDL_AUDIO_BITSIZE(format) / 8) * channels);
+    EXPECT_TRUE(std::all_of(chunk->abuf, chunk->abuf + chunk->alen, [](Uint8 b) { return b == 0; }));
 }
 
 TEST_F(AudioSourceTest, TheEngineClosesTheDeviceItOpened) {
