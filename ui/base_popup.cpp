@@ -6,6 +6,7 @@
 #include "core/messenger.h"
 #include "engine/core/log.h"
 #include "engine/data/bind.h"
+#include "engine/data/resources.h"
 #include "engine/data/serialize.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/graphic.h"
@@ -144,6 +145,9 @@ void BasePopUp::OnClose() {
 void BasePopUp::OnDestroy() {
     // Only what the popup fetched itself and no one else shows goes; packaged pictures stay.
     BasePageManager::DestroyTables(loadedSprite, loadedTexture2D, true);
+    // Packaged pictures nothing holds any more (a mini-game's come to several megabytes) leave the
+    // resource cache once the popup is gone, not at the end of the level; shown again, they load again.
+    Resources::UnloadUnusedAssets();
 }
 
 Routine BasePopUp::LoadSpriteAndReplace(std::string url, Ref<SpriteRenderer> target, StreamingTextureCallback callBack) {

@@ -179,6 +179,7 @@ TEST_F(BasePopUpTest, WaitsForTheViewToPreload) {
 TEST_F(BasePopUpTest, ClosingReleasesOnlyThePicturesThePopupAloneHolds) {
     const std::string png = Texture2D(4, 4).EncodeToPNG();
     WriteFile("Resources/UI/shared.png", png);
+    WriteFile("Resources/UI/popup_only.png", png);
     for (const char* name : {"own", "kept"}) WriteFile(std::string("StreamingAssets/Pics/") + name + ".png", png);
     E();
     MakeCanvas();
@@ -186,6 +187,10 @@ TEST_F(BasePopUpTest, ClosingReleasesOnlyThePicturesThePopupAloneHolds) {
     auto pageImage = GameObject::CreateUI("PageImage")->AddComponent<Image>();
     pageImage->SetSprite(Resources::Load<Sprite>("UI/shared"));
     auto popup = BasePopUp::Show<ProbePopUp>("ProbeScale", nullptr);
+    // A packaged picture that only the popup's own panel shows.
+    auto panelImage = popup->gameObject().transform().Find("Panel")->gameObject().GetComponent<Image>();
+    panelImage->SetSprite(Resources::Load<Sprite>("UI/popup_only"));
+    std::weak_ptr<Sprite> popupOnly = panelImage->sprite();
     auto record = [](std::string path, BasePageManager::AssetPath folder) {
         BasePageManager::Asset a;
         a.path = std::move(path);
@@ -210,6 +215,8 @@ TEST_F(BasePopUpTest, ClosingReleasesOnlyThePicturesThePopupAloneHolds) {
     Ref<GameObject> go = &popup->gameObject();
     E().StepUntil([&] { return !go; });
     E().Step();
+    EXPECT_EQ(Resources::Load<Sprite>("UI/shared"), shared) << "still shown, so still cached";
+    EXPECT_TRUE(popupOnly.expired()) << "shown by the popup alone, it leaves the cache";
     EXPECT_FALSE(shared->IsDestroyed());
     EXPECT_FALSE(shared->texture()->IsDestroyed()) << "packaged pictures are never destroyed by a popup";
     EXPECT_FALSE(keptImage->sprite()->IsDestroyed());
