@@ -45,6 +45,8 @@ void SpriteRenderer::CollectDraws(DrawCollector& out) {
     Vec2 local[4], uv[4];
     LocalCorners(local);
     m_sprite->UVCorners(uv);
+    // WorldCorners' work, spelled out: called out of line it costs about 50 instructions more a
+    // sprite (its corners go through memory), in the loop over every sprite of a frame.
     const Mat4& m = transform().localToWorldMatrix();
     const Vec3 corners[4] = {m.MultiplyPointXY(local[0]), m.MultiplyPointXY(local[1]), m.MultiplyPointXY(local[2]),
                              m.MultiplyPointXY(local[3])};
