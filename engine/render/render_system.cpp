@@ -33,20 +33,10 @@ std::optional<gpu::SurfaceKind> SurfaceFor(GraphicsMode mode) {
     }
 }
 
-bool SameBatch(const DrawCollector::Record& a, const DrawCollector::Record& b) {
-    const DrawItem& x = a.item;
-    const DrawItem& y = b.item;
-    if (x.material != y.material || x.texture != y.texture || x.clip != y.clip) return false;
-    if (x.properties == y.properties) return true;
-    return x.properties && y.properties && *x.properties == *y.properties;
-}
-
-bool DrawsBefore(const DrawCollector::Record& a, const DrawCollector::Record& b) {
-    if (a.renderQueue != b.renderQueue) return a.renderQueue < b.renderQueue;
-    if (a.item.sortingLayerValue != b.item.sortingLayerValue) return a.item.sortingLayerValue < b.item.sortingLayerValue;
-    if (a.item.sortingOrder != b.item.sortingOrder) return a.item.sortingOrder < b.item.sortingOrder;
-    if (a.item.distance != b.item.distance) return a.item.distance > b.item.distance;  // farther first
-    return a.sequence < b.sequence;
+// Records of one numbered batch need no comparing; others may still share one (neighbours in a
+// draw order that skips the records between them).
+bool SameRun(const DrawCollector::Record& a, const DrawCollector::Record& b) {
+    return a.batch == b.batch || DrawCollector::SameBatch(a, b);
 }
 
 PixelRect ScissorOf(const Camera& camera, const Rect& clip) {
@@ -194,14 +184,12 @@ void RenderSystem::DrawPass(Camera& camera) {
         case CameraClearFlags::Depth: m_device->Clear(false, true, {}); break;
         case CameraClearFlags::Nothing: break;
     }
-    auto& records = collector.records();
+    const auto& records = collector.records();
     if (records.empty()) {
         endVertices({});
         return;
     }
-    // Submission order is usually draw order already (one depth, one layer): then there is
-    // nothing to sort.
-    if (!std::is_sorted(records.begin(), records.end(), DrawsBefore)) std::sort(records.begin(), records.end(), DrawsBefore);
+    collector.SortIntoDrawOrder();
 
     const Mat4 mvp = camera.projectionMatrix() * camera.worldToCameraMatrix();
     if (PlaceInDepth()) {
@@ -297,7 +285,7 @@ bool RenderSystem::PlaceInDepth() {
     for (size_t k = 0; k < n; ++k) {
         const DrawItem& item = records[k].item;
         // Items of one batch share everything the answer depends on but their vertex colours.
-        if (k == 0 || !SameBatch(records[k - 1], records[k])) {
+        if (k == 0 || records[k].batch != records[k - 1].batch) {
             if (!UsesCommonVertex(item)) return false;
             batchCovers = DrawDevice::CoversAtFullAlpha(CallFor(item, {}));
         }
@@ -317,23 +305,23 @@ bool RenderSystem::PlaceInDepth() {
 // Draws the records of m_order in that order, one call for each run that shares a batch.
 void RenderSystem::DrawRuns(const Camera& camera, const Mat4& mvp, DepthUse depth, bool blend) {
     const auto& records = m_collector->records();
+    // Room for every record's indices: a run writes its own from the start, each record read once.
+    m_batchIndices.resize(m_collector->indexCount());
     size_t i = 0;
     while (i < m_order.size()) {
         const DrawCollector::Record& first = records[m_order[i]];
+        uint32_t* out = m_collector->WriteIndicesOf(first, m_batchIndices.data());
         size_t j = i + 1;
-        while (j < m_order.size() && SameBatch(first, records[m_order[j]])) ++j;
-        size_t count = 0;
-        for (size_t k = i; k < j; ++k) count += records[m_order[k]].indexCount;
-        m_batchIndices.resize(count);
-        uint32_t* out = m_batchIndices.data();
-        for (size_t k = i; k < j; ++k) out = m_collector->WriteIndicesOf(records[m_order[k]], out);
+        for (; j < m_order.size() && SameRun(first, records[m_order[j]]); ++j)
+            out = m_collector->WriteIndicesOf(records[m_order[j]], out);
+        const std::span<const uint32_t> indices(m_batchIndices.data(), out);
         PixelRect scissor;
         if (first.item.clip) scissor = ScissorOf(camera, *first.item.clip);
         DrawCall call = CallFor(first.item, mvp);
         call.scissor = first.item.clip ? &scissor : nullptr;
         call.depth = depth;
         call.blend = blend;
-        m_device->DrawIndexed(call, m_batchIndices);
+        m_device->DrawIndexed(call, indices);
         i = j;
     }
 }

@@ -38,6 +38,13 @@ DrawVertex* DrawCollector::Begin(const DrawItem& item, uint32_t count, bool atFu
     r.firstVertex = static_cast<uint32_t>(first);
     r.vertexCount = count;
     r.verticesAtFullAlpha = atFullAlpha;
+    // Compared with the record before while both are at hand, so that drawing need not walk them
+    // again to sort and batch.
+    if (m_records.size() > 1) {
+        const Record& before = m_records[m_records.size() - 2];
+        r.batch = before.batch + (SameBatch(before, r) ? 0 : 1);
+        m_inDrawOrder = m_inDrawOrder && !DrawsBefore(r, before);
+    }
     // Once one record has not fitted, the rest follow it, so that the vertices stay in order.
     if (m_vertices.empty() && m_written + count <= m_room.size()) {
         DrawVertex* at = m_room.data() + m_written;
@@ -67,6 +74,31 @@ void DrawCollector::AddQuad(const DrawItem& item, std::span<const Vec3, 4> corne
     Record& r = m_records.back();
     r.indexCount = 6;
     r.quad = true;
+    ++m_quads;
+}
+
+bool DrawCollector::DrawsBefore(const Record& a, const Record& b) {
+    if (a.renderQueue != b.renderQueue) return a.renderQueue < b.renderQueue;
+    if (a.item.sortingLayerValue != b.item.sortingLayerValue) return a.item.sortingLayerValue < b.item.sortingLayerValue;
+    if (a.item.sortingOrder != b.item.sortingOrder) return a.item.sortingOrder < b.item.sortingOrder;
+    if (a.item.distance != b.item.distance) return a.item.distance > b.item.distance;  // farther first
+    return a.sequence < b.sequence;
+}
+
+bool DrawCollector::SameBatch(const Record& a, const Record& b) {
+    const DrawItem& x = a.item;
+    const DrawItem& y = b.item;
+    if (x.material != y.material || x.texture != y.texture || x.clip != y.clip) return false;
+    if (x.properties == y.properties) return true;
+    return x.properties && y.properties && *x.properties == *y.properties;
+}
+
+void DrawCollector::SortIntoDrawOrder() {
+    if (m_inDrawOrder) return;
+    std::sort(m_records.begin(), m_records.end(), DrawsBefore);
+    for (size_t k = 1; k < m_records.size(); ++k)
+        m_records[k].batch = m_records[k - 1].batch + (SameBatch(m_records[k - 1], m_records[k]) ? 0 : 1);
+    m_inDrawOrder = true;
 }
 
 uint32_t* DrawCollector::WriteIndicesOf(const Record& r, uint32_t* out) const {
@@ -93,10 +125,12 @@ void DrawCollector::Start(const Camera& camera) {
     m_queueMaterial = nullptr;
     m_layerKnown = false;
     m_records.clear();
+    m_inDrawOrder = true;
     m_room = {};
     m_written = 0;
     m_vertices.clear();
     m_indices.clear();
+    m_quads = 0;
 }
 
 // ---- Renderer ----

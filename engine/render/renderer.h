@@ -91,10 +91,20 @@ public:
         // The record's own vertices, one after the other; its indices point at no others.
         uint32_t firstVertex = 0;
         uint32_t vertexCount = 0;
+        // Numbers the runs of neighbours that share a batch: equal for two records means one
+        // draw call can take both (different numbers can still share one, see SameBatch).
+        uint32_t batch = 0;
         bool verticesAtFullAlpha = true;  // no vertex colour below full alpha
         bool quad = false;                // two triangles 0-1-2 and 2-3-0, no indices kept
     };
-    std::vector<Record>& records() { return m_records; }
+    // The draw order of the header above: whether `a` is drawn before `b`.
+    static bool DrawsBefore(const Record& a, const Record& b);
+    // Whether one draw call can take both: the same material, texture, clip and properties.
+    static bool SameBatch(const Record& a, const Record& b);
+    const std::vector<Record>& records() const { return m_records; }
+    // Puts the records in draw order and numbers their batches again; most passes are collected
+    // in that order already (one depth, one layer), which is seen as they come in.
+    void SortIntoDrawOrder();
     // Vertices go straight into `room` (mapped GPU memory: written, never read back) while they
     // fit; the rest, and all of them without room, the collector keeps. Start or CloseRoom (once
     // the room has been handed on) gives the room up.
@@ -104,6 +114,8 @@ public:
     // How many went into the room; the collector keeps the ones after them.
     size_t writtenCount() const { return m_written; }
     const std::vector<DrawVertex>& vertices() const { return m_vertices; }
+    // Indices of all records together.
+    size_t indexCount() const { return m_indices.size() + 6 * m_quads; }
     // Writes the indices of one record's triangles (r.indexCount of them) at `out`; gives their end.
     uint32_t* WriteIndicesOf(const Record& r, uint32_t* out) const;
     // Empties the collector for a new pass of `camera`, keeping its storage.
@@ -123,10 +135,12 @@ private:
     mutable int m_layerValue = 0;
     mutable bool m_layerKnown = false;
     std::vector<Record> m_records;
+    bool m_inDrawOrder = true;
     std::span<DrawVertex> m_room;
     size_t m_written = 0;
     std::vector<DrawVertex> m_vertices;
     std::vector<uint32_t> m_indices;
+    size_t m_quads = 0;
 };
 
 class Renderer : public Component {

@@ -111,6 +111,22 @@ TEST_F(RenderTest, SpritesOfOneTextureShareADrawCall) {
     EXPECT_EQ(rs().stats().drawCalls - before, 11u);
 }
 
+// In depth the opaque pictures are drawn on their own, so two of one texture that a see-through
+// picture of another separates are neighbours there and share a call.
+TEST_F(RenderTest, OpaquePicturesDrawnInDepthShareACallAcrossASeeThroughOne) {
+    MakeCamera();
+    auto opaque = Solid(8, 8, {255, 255, 255, 255});
+    auto seeThrough = Solid(8, 8, {255, 255, 255, 128});
+    MakeSprite(opaque, {0, 0, 0});
+    MakeSprite(seeThrough, {0, 0, 0});
+    MakeSprite(opaque, {0, 0, 0});
+    const uint64_t inDepth = rs().stats().passesInDepth;
+    const uint64_t before = rs().stats().drawCalls;
+    rs().RenderAll();
+    ASSERT_EQ(rs().stats().passesInDepth, inDepth + 1);
+    EXPECT_EQ(rs().stats().drawCalls - before, 2u);
+}
+
 // Opaque pictures are drawn front to back in depth on a screen with a depth buffer; a render texture
 // has none and is drawn back to front. Both must give the same picture.
 TEST_F(RenderTest, DrawingInDepthGivesTheBackToFrontPicture) {
