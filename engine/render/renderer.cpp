@@ -42,7 +42,7 @@ DrawVertex* DrawCollector::Begin(const DrawItem& item, uint32_t count, bool atFu
     // again to sort and batch.
     if (m_records.size() > 1) {
         const Record& before = m_records[m_records.size() - 2];
-        r.batch = before.batch + (SameBatch(before, r) ? 0 : 1);
+        NumberBatch(before, r);
         m_inDrawOrder = m_inDrawOrder && !DrawsBefore(r, before);
     }
     // Once one record has not fitted, the rest follow it, so that the vertices stay in order.
@@ -93,11 +93,14 @@ bool DrawCollector::SameBatch(const Record& a, const Record& b) {
     return x.properties && y.properties && *x.properties == *y.properties;
 }
 
+void DrawCollector::NumberBatch(const Record& before, Record& r) {
+    r.batch = before.batch + (SameBatch(before, r) ? 0 : 1);
+}
+
 void DrawCollector::SortIntoDrawOrder() {
     if (m_inDrawOrder) return;
     std::sort(m_records.begin(), m_records.end(), DrawsBefore);
-    for (size_t k = 1; k < m_records.size(); ++k)
-        m_records[k].batch = m_records[k - 1].batch + (SameBatch(m_records[k - 1], m_records[k]) ? 0 : 1);
+    for (size_t k = 1; k < m_records.size(); ++k) NumberBatch(m_records[k - 1], m_records[k]);
     m_inDrawOrder = true;
 }
 

@@ -125,6 +125,8 @@ private:
     // Notes a record of `count` vertices (its indices follow) and gives where its vertices go: the
     // room while they fit, else the collector's own array.
     DrawVertex* Begin(const DrawItem& item, uint32_t count, bool atFullAlpha);
+    // Gives `r` the batch number of the record before it, or the next one.
+    static void NumberBatch(const Record& before, Record& r);
     const Camera* m_camera = nullptr;
     Vec3 m_eye;
     Vec3 m_forward;
