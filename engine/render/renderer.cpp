@@ -38,8 +38,8 @@ DrawVertex* DrawCollector::Begin(const DrawItem& item, uint32_t count, bool atFu
     r.firstVertex = static_cast<uint32_t>(first);
     r.vertexCount = count;
     r.verticesAtFullAlpha = atFullAlpha;
-    // Compared with the record before while both are at hand, so that drawing need not walk them
-    // again to sort and batch.
+    // Compared with the record before while both are at hand, so that drawing need not compare
+    // them again to see whether they need sorting and where a batch starts.
     if (m_records.size() > 1) {
         const Record& before = m_records[m_records.size() - 2];
         NumberBatch(before, r);
